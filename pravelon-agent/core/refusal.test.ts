@@ -38,6 +38,7 @@ test('the code of a failure without one of ours', () => {
     [system('SQLITE_FULL'), 'disque'],
     [system('SQLITE_READONLY_DBMOVED'), 'disque'],
     [system('ENOSPC'), 'disque'],
+    [system('EDQUOT'), 'disque'],
     [system('EACCES'), 'disque'],
     [system('SQLITE_CONSTRAINT_FOREIGNKEY'), 'reference-manquante'],
     [system('SQLITE_CONSTRAINT_UNIQUE'), 'inconnu'],

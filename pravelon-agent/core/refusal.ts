@@ -62,6 +62,8 @@ const SYSTEM_CODES: Readonly<Record<string, ErrorCode>> = {
   SQLITE_FULL: 'disque',
   SQLITE_READONLY: 'disque',
   ENOSPC: 'disque',
+  // The user's quota on the disk spent: no more room either.
+  EDQUOT: 'disque',
   EACCES: 'disque',
   SQLITE_CONSTRAINT_FOREIGNKEY: 'reference-manquante',
 };

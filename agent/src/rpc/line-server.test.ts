@@ -278,6 +278,32 @@ test('an error crosses with the kind it declares and its details; any other thro
       },
       { kind: 'internal', message: 'refus' },
     ],
+    // A write refused for want of room, however the layer that met it said so.
+    [
+      'ecriture',
+      () => {
+        throw Object.assign(new Error('ENOSPC: no space left on device, write'), {
+          code: 'ENOSPC',
+        });
+      },
+      { kind: 'disk-full', message: 'ENOSPC: no space left on device, write' },
+    ],
+    [
+      'magasin',
+      () => {
+        throw Object.assign(new Error('database or disk is full'), { code: 'SQLITE_FULL' });
+      },
+      { kind: 'disk-full', message: 'database or disk is full' },
+    ],
+    [
+      'quota',
+      () => {
+        throw new Error('journal non écrit', {
+          cause: Object.assign(new Error('EDQUOT: disk quota exceeded'), { code: 'EDQUOT' }),
+        });
+      },
+      { kind: 'disk-full', message: 'journal non écrit' },
+    ],
     [
       'detaillee',
       () => {

@@ -139,3 +139,147 @@ test(
     }
   },
 );
+
+/** A mailbox on Dovecot and, with `smtp`, the kit's SMTP server with the same login. */
+async function mailServers(messages: number) {
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('mail', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-full-disk-mail-');
+  writeMaildir(home.path, 'martin', '', messages, (i) => ({
+    source: `From: Dr Lemoine <lemoine@example.org>\r\nTo: martin@example.org\r\nSubject: Compte rendu ${i}\r\nDate: ${new Date(Date.UTC(2026, 0, 1) + i * 60_000).toUTCString().replace('GMT', '+0000')}\r\nMessage-ID: <cr-${i}@example.org>\r\n\r\n${'Compte rendu de consultation. '.repeat(20)}\r\n`,
+  }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  const smtp = await startSmtpServer({
+    tls: 'implicit',
+    certFile,
+    keyFile,
+    users: { martin: 'pw' },
+  });
+  return {
+    ca,
+    dovecot,
+    smtp,
+    account: (passwordSecretRef: string) => ({
+      accountId: 'cabinet',
+      fromAddress: 'martin@example.org',
+      endpoints: {
+        imapHost: '127.0.0.1',
+        imapPort: dovecot.imapsPort,
+        smtpHost: '127.0.0.1',
+        smtpPort: smtp.port,
+      },
+      tls: { mode: 'implicit-tls' },
+      username: 'martin',
+      passwordSecretRef,
+    }),
+    stop: async () => {
+      await smtp.stop();
+      await dovecot.stop();
+      home.remove();
+      ca.remove();
+    },
+  };
+}
+
+interface FirstSync {
+  state: string;
+  reason?: string;
+  foldersDone: number;
+  foldersTotal: number;
+}
+
+test(
+  'a first synchronisation stopped by a full disk says so, waits for room and goes on once space is freed',
+  { skip },
+  async () => {
+    const disk = await startSmallDisk();
+    const servers = await mailServers(3_000);
+    let agent: AgentProcess | undefined;
+    try {
+      const on = agentOn(disk, randomBytes(32).toString('hex'), servers.ca);
+      agent = on.agent;
+      const { ref } = await on.call('setSecret', { value: 'pw' });
+      // Room for the account and the start of its cache, not for its 3,000 messages.
+      disk.fill(1024 * 1024);
+      await on.call('addAccount', servers.account(ref));
+      const status = async () =>
+        ((await on.call('firstSyncStatuses')) as Record<string, FirstSync>).cabinet;
+      const held = await until(async () => {
+        const s = await status();
+        return s?.state === 'retrying' && s;
+      }, 'la synchronisation arrêtée');
+      assert.equal(held.reason, 'disk-full');
+      assert.ok(held.foldersDone < held.foldersTotal, 'stopped before its end');
+      // It waits for room, however long: no attempt spent, no stop.
+      assert.equal((await status())?.state, 'retrying');
+
+      disk.free();
+      await until(async () => (await status())?.state === 'done', 'la synchronisation finie');
+      const listed = await on.call('listMessages', {
+        accountId: 'cabinet',
+        folder: 'INBOX',
+        options: { limit: 5_000 },
+      });
+      const rows = Array.isArray(listed) ? listed : (listed as { messages: unknown[] }).messages;
+      assert.equal(rows.length, 3_000);
+      await stopped(agent);
+      assert.doesNotMatch(agent.stderr(), /premiere synchronisation interrompue : unknown/);
+    } finally {
+      agent?.kill();
+      await servers.stop();
+      await disk.stop();
+    }
+  },
+);
+
+test(
+  'a send refused for a full disk stays to be sent, and goes once space is freed',
+  { skip },
+  async () => {
+    const disk = await startSmallDisk();
+    const servers = await mailServers(3);
+    let agent: AgentProcess | undefined;
+    try {
+      const on = agentOn(disk, randomBytes(32).toString('hex'), servers.ca);
+      agent = on.agent;
+      const { ref } = await on.call('setSecret', { value: 'pw' });
+      await on.call('addAccount', servers.account(ref));
+      await until(
+        async () =>
+          ((await on.call('firstSyncStatuses')) as Record<string, FirstSync>).cabinet?.state ===
+          'done',
+        'la première synchronisation',
+      );
+      disk.fill();
+      const message = {
+        to: ['dr.lemoine@example.org'],
+        subject: 'Compte rendu de consultation',
+        body: 'Bonjour, voici le compte rendu.',
+      };
+      const refused = await on.ask('sendMessage', { accountId: 'cabinet', message });
+      assert.equal(refused.error?.kind, 'disk-full');
+      // Nothing half taken: no copy waits in the outbox to leave behind the user's back.
+      assert.deepEqual(await on.call('listPendingActions', { accountId: 'cabinet' }), []);
+      await on.call('checkMail', { accountId: 'cabinet' });
+      assert.equal(servers.smtp.received().length, 0);
+
+      disk.free();
+      await on.call('sendMessage', { accountId: 'cabinet', message });
+      await until(async () => servers.smtp.received().length === 1, 'le message reçu');
+      assert.match(
+        servers.smtp.received()[0]!.raw.toString(),
+        /Subject: Compte rendu de consultation/,
+      );
+      await stopped(agent);
+    } finally {
+      agent?.kill();
+      await servers.stop();
+      await disk.stop();
+    }
+  },
+);
