@@ -28,6 +28,8 @@ export const AGENT_ERROR_KINDS = {
   'token-exchange-refused': 'auth.error.generic',
   /** A feed address the agent will not fetch (not https, or with credentials). */
   'feed-address-refused': 'feeds.notice.invalidUrl',
+  /** A folder named by its path that the mailbox no longer holds (deleted or renamed on the server). */
+  'folder-not-found': 'agent.error.folderNotFound',
   // A message, folder or attachment the offline cache cannot give.
   'local-folder-not-found': 'agent.error.localFolderNotFound',
   /** A message's source asked for while its body is not in the offline cache and the server is out of reach. */

@@ -63,6 +63,12 @@ export interface RunningDovecot {
   lmtpPort?: number;
   /** Runs doveadm against this server's configuration (e.g. `acl set -u user box id rights`). */
   doveadm: (args: string[]) => Promise<string>;
+  /**
+   * Changes a user's password on the server, as an administrator would, and
+   * resolves once the server takes the new one: every later login needs it;
+   * the connections already logged in stay (`doveadm(['kick', user])` ends them).
+   */
+  setPassword: (user: string, password: string) => Promise<void>;
 }
 
 /**
@@ -193,6 +199,24 @@ ${options.extraConfig ?? ''}
           error ? reject(new Error(`${error.message}\n${stderr}`)) : resolve(stdout),
       );
     });
+  const setPassword = async (user: string, password: string) => {
+    const file = join(server.dir, 'users');
+    const lines = readFileSync(file, 'utf8').split('\n');
+    const at = lines.findIndex((line) => line.startsWith(`${user}:`));
+    if (at < 0) throw new Error(`setPassword: no user ${user}`);
+    lines[at] = `${user}:{PLAIN}${password}::::::`;
+    writeFileSync(file, lines.join('\n'));
+    // The server looks at the user list again at most once a second: the
+    // change counts once a login with the new password is taken.
+    for (;;) {
+      const taken = await doveadm(['auth', 'test', user, password]).then(
+        () => true,
+        () => false,
+      );
+      if (taken) return;
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  };
   return {
     imapPort,
     imapsPort: server.port,
@@ -202,6 +226,7 @@ ${options.extraConfig ?? ''}
     server,
     stop: () => server.stop(),
     doveadm,
+    setPassword,
   };
 }
 

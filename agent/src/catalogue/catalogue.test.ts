@@ -34,7 +34,9 @@ test('every event payload keeps its member order', () => {
   const lines: string[] = [];
   const events = agentEvents((event, payload) => lines.push(JSON.stringify({ event, payload })));
   events.mailChange('sub-1', { type: 'message-added' });
-  events.accountStatus('a', true);
+  events.accountStatus('a', { online: true });
+  events.accountStatus('a', { nextRetryAt: '2026-01-05T09:00:00.000Z', online: false });
+  events.accountStatus('a', { refused: 'auth-failed', online: false });
   events.accountsChanged([], 0);
   events.syncDomainsChanged([{ applied: 1, domain: 'settings' } as never]);
   events.hubCommand('h1', 'ouvrir', 'action', { x: 1 });
@@ -44,6 +46,8 @@ test('every event payload keeps its member order', () => {
   assert.deepEqual(lines, [
     '{"event":"mail-change","payload":{"subscriptionId":"sub-1","event":{"type":"message-added"}}}',
     '{"event":"account-status","payload":{"accountId":"a","online":true}}',
+    '{"event":"account-status","payload":{"accountId":"a","online":false,"nextRetryAt":"2026-01-05T09:00:00.000Z"}}',
+    '{"event":"account-status","payload":{"accountId":"a","online":false,"refused":"auth-failed"}}',
     '{"event":"accounts-changed","payload":{"needsCredentials":[],"conflicts":0}}',
     '{"event":"sync-domains-changed","payload":{"domains":[{"domain":"settings","applied":1}]}}',
     '{"event":"hub-command","payload":{"id":"h1","commande":"ouvrir","nature":"action","args":{"x":1}}}',

@@ -3,11 +3,13 @@
  * here, member by member, so that every module sends the same shape in the
  * same member order.
  */
+import type { AccountStatus } from '@voldrane/contract/account-status';
+
 export type Notify = (event: string, payload: unknown) => void;
 
 export interface AgentEvents {
   mailChange(subscriptionId: string, event: unknown): void;
-  accountStatus(accountId: string, online: boolean): void;
+  accountStatus(accountId: string, status: AccountStatus): void;
   pendingActions(accountId: string): void;
   firstSync(accountId: string, status: unknown): void;
   pop3Relay(accountId: string, status: unknown): void;
@@ -42,7 +44,13 @@ export const AGENT_EVENT_NAMES = [
 export function agentEvents(notify: Notify): AgentEvents {
   return {
     mailChange: (subscriptionId, event) => notify('mail-change', { subscriptionId, event }),
-    accountStatus: (accountId, online) => notify('account-status', { accountId, online }),
+    accountStatus: (accountId, { online, refused, nextRetryAt }) =>
+      notify('account-status', {
+        accountId,
+        online,
+        ...(refused ? { refused } : {}),
+        ...(nextRetryAt ? { nextRetryAt } : {}),
+      }),
     pendingActions: (accountId) => notify('pending-actions', { accountId }),
     firstSync: (accountId, status) => notify('first-sync', { accountId, status }),
     pop3Relay: (accountId, status) => notify('pop3-relay', { accountId, status }),

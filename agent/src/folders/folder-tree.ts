@@ -46,8 +46,10 @@ export interface Namespaces {
   archive: NamespaceEntry[];
 }
 
+/** A folder the mailbox does not hold (any more): deleted or renamed on the server, or never made. */
 export class FolderNotFoundError extends Error {
   override name = 'FolderNotFoundError';
+  readonly errorKind = 'folder-not-found';
   constructor(path: string) {
     super(`Dossier introuvable : "${path}".`);
   }

@@ -1,5 +1,6 @@
 import { ImapFlow, type ImapFlowOptions } from 'imapflow';
 import type { SecretStore } from '../stores/secrets.ts';
+import { BulkReader, isLoginRefusal } from './bulk-reader.ts';
 import {
   isTokenLogin,
   resolveCredentials,
@@ -97,6 +98,28 @@ export async function openImapClient(
     throw error;
   }
   return client;
+}
+
+/** The bulk reader's connection, logged in under the account's TLS policy (in `turn` when given). */
+export async function openBulkReader(
+  config: ImapConfig,
+  deps: ImapDependencies,
+  turn?: LoginTurn,
+): Promise<BulkReader> {
+  const credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
+  const { imapHost: host, imapPort: port } = config.endpoints;
+  return BulkReader.open(
+    {
+      host,
+      port,
+      secure: startsWithTls(port, config.tls.mode),
+      tls: tlsOptions(config.tls, host, deps),
+    },
+    isTokenLogin(credentials)
+      ? { user: credentials.user, accessToken: credentials.accessToken }
+      : { user: credentials.user, pass: credentials.pass },
+    turn && ((login) => turn.bulk(login, isLoginRefusal)),
+  );
 }
 
 type Exec = (

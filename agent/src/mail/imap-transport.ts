@@ -1,11 +1,11 @@
 import { ImapFlow, type FetchMessageObject } from 'imapflow';
-import { isTokenLogin, resolveCredentials } from './credentials.ts';
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import { appendFlags, type AppendOptions } from './keywords.ts';
-import { startsWithTls, tlsOptions } from './tls-policy.ts';
-import { BulkReader, isLoginRefusal } from './bulk-reader.ts';
+import type { BulkReader } from './bulk-reader.ts';
+import { mailErrorKind } from './error-kinds.ts';
 import { LoginTurn } from './login-turn.ts';
 import {
+  openBulkReader,
   openImapClient,
   readMyRights,
   type ImapConfig,
@@ -71,28 +71,6 @@ export interface EarlyReads {
 
 type Newest = { uidValidity: number; envelopes: Envelope[] };
 
-/** The bulk reader's connection, logged in under the account's TLS policy (in `turn` when given). */
-async function openBulkReader(
-  config: ImapConfig,
-  deps: ImapDependencies,
-  turn?: LoginTurn,
-): Promise<BulkReader> {
-  const credentials = await resolveCredentials(config.auth, deps.secrets, deps.tokens);
-  const { imapHost: host, imapPort: port } = config.endpoints;
-  return BulkReader.open(
-    {
-      host,
-      port,
-      secure: startsWithTls(port, config.tls.mode),
-      tls: tlsOptions(config.tls, host, deps),
-    },
-    isTokenLogin(credentials)
-      ? { user: credentials.user, accessToken: credentials.accessToken }
-      : { user: credentials.user, pass: credentials.pass },
-    turn && ((login) => turn.bulk(login, isLoginRefusal)),
-  );
-}
-
 /** The last `count` messages of a folder by position, with the UIDVALIDITY they belong to. */
 function readNewest(reader: BulkReader, path: string, count: number): Promise<Newest> {
   return reader.within(path, { again: true }, async (box) => {
@@ -133,6 +111,9 @@ export class ImapConnection {
   #early: { wanted: Promise<FolderNewest | null>; answer: Promise<Newest | null> } | null = null;
   readonly #watches = new Map<string, Watch>();
   readonly #closeCallbacks: (() => void)[] = [];
+  readonly #refusedCallbacks: (() => void)[] = [];
+  /** A later login was refused: no other is made with these credentials. */
+  #loginRefused = false;
   #closed = false;
 
   private constructor(config: ImapConfig, deps: ImapDependencies, main: ImapFlow) {
@@ -239,9 +220,31 @@ export class ImapConnection {
     this.#closeCallbacks.push(callback);
   }
 
+  /**
+   * Hears when a later login of its own (bulk reader, secondary, watch) is refused: no other
+   * is tried with these credentials, the main connection reads and the periodic check watches.
+   */
+  onLoginRefused(callback: () => void): void {
+    this.#refusedCallbacks.push(callback);
+  }
+
+  /** Whether a failed login was a refusal of the credentials; the first is told. */
+  #refusedLogin(error: unknown): boolean {
+    if (mailErrorKind(error) !== 'auth-failed') return false;
+    if (!this.#loginRefused && !this.#closed) {
+      this.#loginRefused = true;
+      for (const callback of this.#refusedCallbacks) callback();
+    }
+    return true;
+  }
+
   /** The connection for snapshots and envelopes; the main one while the secondary cannot be had. */
   async #reader(): Promise<ImapFlow> {
-    if (this.#closed || Date.now() - this.#secondaryFailedAt < SECONDARY_RETRY_MS)
+    if (
+      this.#closed ||
+      this.#loginRefused ||
+      Date.now() - this.#secondaryFailedAt < SECONDARY_RETRY_MS
+    )
       return this.#main;
     this.#secondary ??= openImapClient(this.#config, this.#deps).then((client) => {
       client.on('close', () => {
@@ -251,9 +254,10 @@ export class ImapConnection {
     });
     try {
       return await this.#secondary;
-    } catch {
+    } catch (error) {
       this.#secondary = null;
       this.#secondaryFailedAt = Date.now();
+      this.#refusedLogin(error);
       return this.#main;
     }
   }
@@ -267,6 +271,7 @@ export class ImapConnection {
     if (
       (!open && !this.#bulk) ||
       this.#closed ||
+      this.#loginRefused ||
       this.#deps.bulkReads === false ||
       Date.now() - this.#bulkFailedAt < SECONDARY_RETRY_MS
     )
@@ -276,8 +281,9 @@ export class ImapConnection {
     try {
       const reader = await this.#bulk;
       if (!reader.closed) return reader;
-    } catch {
+    } catch (error) {
       this.#bulkFailedAt = Date.now();
+      this.#refusedLogin(error);
     }
     this.#bulk = null;
     return null;
@@ -714,6 +720,8 @@ export class ImapConnection {
     const notify = () => {
       for (const listener of watch.listeners) listener();
     };
+    // Refused credentials are not tried again: the folder is left to the periodic check.
+    if (this.#loginRefused) return;
     try {
       const client = await openImapClient(this.#config, this.#deps);
       if (watch.stopped) {
@@ -733,10 +741,10 @@ export class ImapConnection {
       // otherwise wait for the next change to be noticed.
       notify();
       void client.idle().catch(() => {});
-    } catch {
+    } catch (error) {
       watch.client?.close();
       watch.client = null;
-      if (!watch.stopped) this.#retryWatch(path, watch);
+      if (!watch.stopped && !this.#refusedLogin(error)) this.#retryWatch(path, watch);
     }
   }
 

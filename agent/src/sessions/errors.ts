@@ -1,3 +1,4 @@
+import type { AccountRefusal } from '@voldrane/contract/account-status';
 import type { AgentErrorKind } from '@voldrane/contract/agent-error-kinds';
 import { mailErrorKind, type MailErrorKind } from '../mail/error-kinds.ts';
 
@@ -35,10 +36,14 @@ export class WorkOfflineWithoutCacheError extends Error {
 
 export class ConnectionRefusedError extends Error {
   override name = 'ConnectionRefusedError';
-  constructor(accountId: string) {
+  readonly errorKind: AgentErrorKind;
+  readonly errorDetails: { accountId: string };
+  constructor(accountId: string, refusal: AccountRefusal) {
     super(
       `Connexion refusée par le serveur pour le compte "${accountId}" (identifiants ou certificat).`,
     );
+    this.errorKind = refusal;
+    this.errorDetails = { accountId };
   }
 }
 
@@ -125,6 +130,22 @@ export function isTransient(error: unknown): boolean {
   if ((error as ServerError | null)?.authenticationFailed) return false;
   const kind = mailErrorKind(error);
   return kind === 'host-unreachable' || kind === 'timeout';
+}
+
+/**
+ * What a failed login or connection says of the account, when the server
+ * turned it away for good: the same credentials or certificate would be
+ * refused again. Anything else (an unreachable server, a time-out, a login
+ * refused only for now, a failure of no known kind) is worth trying again.
+ */
+export function accountRefusal(error: unknown): AccountRefusal | null {
+  if (isUnavailableLogin(error)) return null;
+  const kind = sessionErrorKind(error);
+  return kind === 'auth-failed' ||
+    kind === 'tls-certificate-untrusted' ||
+    kind === 'token-not-offered'
+    ? kind
+    : null;
 }
 
 const LOG_CODE = /^[A-Za-z0-9_.-]{1,64}$/;

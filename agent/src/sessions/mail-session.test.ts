@@ -16,6 +16,7 @@ import { MailSessionManager } from './manager.ts';
 import { agentEvents } from '../catalogue/events.ts';
 import { AccountOpenings } from '../catalogue/accounts-opening.ts';
 import { MemorySecretStore } from '../stores/secrets.ts';
+import type { AccountStatus } from '@voldrane/contract/account-status';
 
 test('reconnection waits 5, 15, 30 then 60 s; at least 5 min after an unavailable login', () => {
   const unavailable = Object.assign(new Error('Command failed'), {
@@ -234,22 +235,24 @@ test('the first synchronisations of two accounts never run at the same time', as
   await Promise.all([a.session.close(), b.session.close()]);
 });
 
-test('after a lost connection, refused credentials stop retrying and checkMail says why', async () => {
+test('after a lost connection, refused credentials are never tried again until new ones come', async () => {
   let lose!: () => void;
   let refuse = false;
+  let logins = 0;
   const connection = {
     ...fakeConnection({ snapshot: async () => {} }),
     onClose: (callback: () => void) => {
       lose = callback;
     },
   } as SessionConnection;
-  const statuses: boolean[] = [];
+  const statuses: AccountStatus[] = [];
   const logs: string[] = [];
   const s = new MailSession({
     accountId: 'refus',
     stores: createMemoryStoresFactory()('refus'),
     workOffline: false,
     connect: async () => {
+      logins++;
       if (refuse)
         throw Object.assign(new Error('Command failed'), {
           authenticationFailed: true,
@@ -263,7 +266,7 @@ test('after a lost connection, refused credentials stop retrying and checkMail s
     firstSyncGate: new Chain(),
     log: (l) => logs.push(l),
     hooks: {
-      accountStatus: (online) => statuses.push(online),
+      accountStatus: (status) => statuses.push(status),
       firstSync: () => {},
       messagesChanged: () => {},
     },
@@ -271,20 +274,39 @@ test('after a lost connection, refused credentials stop retrying and checkMail s
   await s.open();
   await until(() => s.firstSyncStatus?.state === 'done');
   refuse = true;
+  const lostAt = Date.now();
   lose();
-  assert.deepEqual(statuses, [false]);
-  await assert.rejects(s.checkMail(), {
+  // Offline, and when the agent tries again on its own.
+  assert.equal(statuses.length, 1);
+  assert.equal(statuses[0]!.online, false);
+  const retryAt = Date.parse(statuses[0]!.nextRetryAt!);
+  assert.ok(retryAt >= lostAt + 5_000 && retryAt <= Date.now() + 5_000, statuses[0]!.nextRetryAt);
+  const loginsBefore = logins;
+  const refusal = {
     message:
       'Connexion refusée par le serveur pour le compte "refus" (identifiants ou certificat).',
-  });
+    errorKind: 'auth-failed',
+  };
+  await assert.rejects(s.checkMail(), refusal);
+  assert.equal(logins, loginsBefore + 1);
+  assert.deepEqual(statuses.at(-1), { online: false, refused: 'auth-failed' });
+  assert.deepEqual(s.status, { online: false, refused: 'auth-failed' });
   assert.ok(
     logs.includes(
       '[voldrane-ingest-agent] reconnexion abandonnée pour le compte "refus" : auth-failed',
     ),
   );
+  // The same credentials: asked again, nothing reaches the server.
   refuse = false;
+  await assert.rejects(s.checkMail(), refusal);
+  await s.setWorkOffline(true);
+  await s.setWorkOffline(false);
+  assert.equal(logins, loginsBefore + 1);
+  // New ones: the session logs in with them and is online again.
+  assert.equal(await s.useNewCredentials(), 'online');
+  assert.equal(logins, loginsBefore + 2);
+  assert.deepEqual(statuses.at(-1), { online: true });
   assert.equal(await s.checkMail(), true);
-  assert.deepEqual(statuses, [false, true]);
   await s.close();
 });
 

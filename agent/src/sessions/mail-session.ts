@@ -5,7 +5,8 @@ import { ENVELOPE_BATCH, syncFolderEnvelopes } from '../cache/envelope-sync.ts';
 import { storeFetchedBody } from '../cache/bodies.ts';
 import { SearchTextCache } from '../messages/search-text.ts';
 import { AccountIndex, INDEX_START_MS } from '../search/account-index.ts';
-import { FolderTree, type FolderRecord } from '../folders/folder-tree.ts';
+import type { AccountRefusal, AccountStatus } from '@voldrane/contract/account-status';
+import { FolderNotFoundError, FolderTree, type FolderRecord } from '../folders/folder-tree.ts';
 import { FolderSynchronizer } from '../folders/folder-tree-sync.ts';
 import type { Quota } from '../mail/mailbox-records.ts';
 import type { Sender } from '../mail/smtp-transport.ts';
@@ -13,18 +14,19 @@ import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import { waitForRoom } from '../stores/disk-full.ts';
 import {
-  AccountOfflineError,
+  AccountOpenError,
   accountOpenError,
+  accountRefusal,
   ConnectionRefusedError,
   WorkOfflineWithoutCacheError,
   errorDetail,
   sessionErrorKind,
   isTransient,
 } from './errors.ts';
+import { FirstSync } from './first-sync.ts';
+import { FolderWatches } from './folder-watches.ts';
 import {
   CHECK_EVERY_MS,
-  FIRST_SYNC_PROGRESS_MS,
-  FIRST_SYNC_RETRY_MS,
   PREFETCH_MAX_BYTES,
   QUOTA_KEEP_MS,
   reconnectDelay,
@@ -56,15 +58,16 @@ export class MailSession {
   readonly #tagsAtLastSync = new Map<string, string>();
   #workOffline: boolean;
   #deferredPending = false;
-  #refused = false;
+  /** The server turned the account away: see `AccountStatus.refused`. */
+  #refusal: AccountRefusal | null;
+  /** When the scheduled reconnection runs (epoch ms); null when none is scheduled. */
+  #nextRetryAt: number | null = null;
   #reconnectTimer: NodeJS.Timeout | null = null;
   #reconnecting: Promise<ReconnectResult> | null = null;
   #check: Promise<boolean> | null = null;
   #sync: { promise: Promise<void>; inboxDone: Promise<void> } | null = null;
   #checkTimer: NodeJS.Timeout | null = null;
-  #firstSyncStatus: FirstSyncStatus | null = null;
-  #firstSyncWake: (() => void) | null = null;
-  #firstSyncRunning: Promise<void> | null = null;
+  readonly #firstSync: FirstSync;
   #quota: { at: number; answer: Promise<Quota | null> } | null = null;
   #smtpSize: number | null | undefined;
   #sender: Sender | null = null;
@@ -72,8 +75,14 @@ export class MailSession {
     string,
     { running: Promise<void>; waiting: Promise<void> | null }
   >();
-  readonly #watchers = new Map<string, Set<WatchListener>>();
-  readonly #watchStops = new Map<string, () => void>();
+  readonly #watches: FolderWatches = new FolderWatches({
+    folders: () => this.folders,
+    holds: (path) => Boolean(this.tree.get(path)),
+    changed: (path) => {
+      if (this.importing.get(path)) return;
+      this.syncFolder(path).catch(() => undefined);
+    },
+  });
   /** Folders being imported into: their change notifications wait for the import's own sync. */
   readonly importing = new Map<string, number>();
 
@@ -81,6 +90,7 @@ export class MailSession {
     this.accountId = options.accountId;
     this.#options = options;
     this.#workOffline = options.workOffline;
+    this.#refusal = options.refusedBefore ?? null;
     this.cache = new OfflineCache(options.stores.offline);
     this.queue = new DeferredQueue(this.cache);
     this.tree = new FolderTree(options.accountId);
@@ -93,6 +103,7 @@ export class MailSession {
       log: options.log,
       trace: options.trace,
     });
+    this.#firstSync = this.#makeFirstSync();
   }
 
   /** The account's search-index store (its space is given back with the cache's). */
@@ -117,6 +128,32 @@ export class MailSession {
     return this.#connection;
   }
 
+  /** The account's connection as the window is told it. */
+  get status(): AccountStatus {
+    const online = this.online;
+    return {
+      online,
+      ...(this.#refusal ? { refused: this.#refusal } : {}),
+      ...(!online && this.#nextRetryAt !== null
+        ? { nextRetryAt: new Date(this.#nextRetryAt).toISOString() }
+        : {}),
+    };
+  }
+
+  /** Tells the window the status; a cache-first connection under way tells it once settled. */
+  #tell(): void {
+    if (!this.#closed && !this.#deferredPending) this.#options.hooks.accountStatus(this.status);
+  }
+
+  /** The server turned the account away: nothing is tried on its own until that changes. */
+  #refuse(refusal: AccountRefusal): void {
+    this.#refusal = refusal;
+    this.#nextRetryAt = null;
+    if (this.#reconnectTimer) clearTimeout(this.#reconnectTimer);
+    this.#reconnectTimer = null;
+    this.#tell();
+  }
+
   get lastConnection(): SessionConnection | null {
     return this.#lastConnection;
   }
@@ -133,7 +170,7 @@ export class MailSession {
   }
 
   get firstSyncStatus(): FirstSyncStatus | null {
-    return this.#firstSyncStatus;
+    return this.#firstSync.status;
   }
 
   get folders(): FolderSynchronizer | null {
@@ -149,7 +186,7 @@ export class MailSession {
     await this.#open();
     this.searchIndex.scheduleStart(
       this.#options.indexDelayMs ?? INDEX_START_MS,
-      this.#firstSyncRunning ?? undefined,
+      this.#firstSync.running ?? undefined,
     );
   }
 
@@ -167,13 +204,19 @@ export class MailSession {
     const cachedInbox = cached.find((f) => f.specialUse === 'inbox');
     if (cachedInbox && this.cache.folderState(cachedInbox.id)) {
       this.tree = new FolderTree(this.accountId, cached);
-      this.#deferredPending = true;
       this.#startPeriodicCheck();
+      // These very credentials were refused: the cache is shown, the server is not asked.
+      if (this.#refusal === 'auth-failed') return;
+      this.#deferredPending = true;
       void this.reconnectNow(0).then((result) => {
         this.#deferredPending = false;
-        if (result !== 'online' && !this.#closed) this.#options.hooks.accountStatus(false);
+        if (result !== 'online') this.#tell();
       });
       return;
+    }
+    if (this.#refusal === 'auth-failed') {
+      this.#options.stores.close();
+      throw new AccountOpenError(this.accountId, 'auth-failed', undefined);
     }
     let connection: SessionConnection;
     try {
@@ -210,28 +253,41 @@ export class MailSession {
       this.#startPeriodicCheck();
       void this.#resync();
     } else {
-      this.#firstSyncRunning = this.#runFirstSync().finally(() => this.#startPeriodicCheck());
+      void this.#firstSync.start().finally(() => this.#startPeriodicCheck());
     }
   }
 
   /** Resolves once a running first synchronisation has settled (for callers that need its cache). */
   async firstSyncSettled(): Promise<void> {
-    await this.#firstSyncRunning;
+    await this.#firstSync.running;
   }
 
   #attach(connection: SessionConnection): void {
     this.#connection = connection;
     this.#lastConnection = connection;
-    this.#refused = false;
+    // Logged in: these credentials are accepted.
+    this.#refusal = null;
+    this.#nextRetryAt = null;
     connection.onClose(() => {
       if (this.#closed || this.#connection !== connection) return;
       this.#connection = null;
-      this.#stopWatches();
+      this.#watches.stopAll();
+      if (this.#refusal === 'auth-failed') {
+        this.#options.log(
+          `${PREFIX} connexion perdue pour le compte "${this.accountId}" : cache affiché, mot de passe refusé, aucun nouvel essai avec lui`,
+        );
+        this.#tell();
+        return;
+      }
       this.#options.log(
         `${PREFIX} connexion perdue pour le compte "${this.accountId}" : cache affiché, reconnexion en arrière-plan`,
       );
-      this.#options.hooks.accountStatus(false);
       this.#scheduleReconnect(0);
+    });
+    // A later login of this connection (bulk reads, watches) refused: the
+    // server no longer takes the password, though this connection goes on.
+    connection.onLoginRefused?.(() => {
+      if (this.#connection === connection && !this.#closed) this.#refuse('auth-failed');
     });
   }
 
@@ -246,14 +302,14 @@ export class MailSession {
   #scheduleReconnect(attempt: number, cause?: unknown): void {
     if (this.#workOffline || this.#closed) return;
     if (this.#reconnectTimer) clearTimeout(this.#reconnectTimer);
-    this.#reconnectTimer = setTimeout(
-      () => {
-        this.#reconnectTimer = null;
-        void this.reconnectNow(attempt);
-      },
-      reconnectDelay(attempt, cause),
-    );
+    const delay = reconnectDelay(attempt, cause);
+    this.#nextRetryAt = Date.now() + delay;
+    this.#reconnectTimer = setTimeout(() => {
+      this.#reconnectTimer = null;
+      void this.reconnectNow(attempt);
+    }, delay);
     this.#reconnectTimer.unref();
+    this.#tell();
   }
 
   /** One reconnection at a time; a second request gets the running one. */
@@ -266,19 +322,23 @@ export class MailSession {
   }
 
   async #reconnect(attempt: number): Promise<ReconnectResult> {
+    // Refused credentials are not tried again (the server may lock the
+    // account for it): new ones come through `useNewCredentials`.
+    if (this.#refusal === 'auth-failed') return 'refused';
     let connection: SessionConnection;
     try {
       connection = await this.#options.connect();
     } catch (error) {
       if (this.#closed) return 'offline';
-      if (isTransient(error)) {
+      const refusal = accountRefusal(error);
+      if (!refusal) {
         this.#scheduleReconnect(attempt + 1, error);
         return 'offline';
       }
       this.#options.log(
-        `${PREFIX} reconnexion abandonnée pour le compte "${this.accountId}" : ${sessionErrorKind(error)}`,
+        `${PREFIX} reconnexion abandonnée pour le compte "${this.accountId}" : ${refusal}`,
       );
-      this.#refused = true;
+      this.#refuse(refusal);
       return 'refused';
     }
     if (this.#closed || this.#workOffline) {
@@ -288,10 +348,36 @@ export class MailSession {
     this.#attach(connection);
     await this.#resync();
     if (!this.#closed && this.connected) {
-      this.#options.hooks.accountStatus(true);
+      this.#tell();
       return 'online';
     }
     return 'offline';
+  }
+
+  /**
+   * The account's credentials changed (the manager's configuration now
+   * holds them): a refusal of the old ones is forgotten, and the server is
+   * logged in to with the new ones now, in place of a connection made with
+   * the old. The cache, the folder watches and the first synchronisation
+   * carry on.
+   */
+  async useNewCredentials(): Promise<ReconnectResult> {
+    this.#refusal = null;
+    this.#sender = null;
+    this.#smtpSize = undefined;
+    if (this.#closed || this.#workOffline) return 'offline';
+    if (this.#reconnectTimer) clearTimeout(this.#reconnectTimer);
+    this.#reconnectTimer = null;
+    // A reconnection under way logs in with the old ones: it ends first.
+    while (this.#reconnecting) await this.#reconnecting.catch(() => undefined);
+    const old = this.#connection;
+    if (old) {
+      // Its later logins (bulk reads, watches) would still use the old ones.
+      this.#connection = null;
+      this.#watches.stopAll();
+      await old.close().catch(() => undefined);
+    }
+    return this.reconnectNow(0);
   }
 
   async #resync(): Promise<void> {
@@ -300,7 +386,7 @@ export class MailSession {
     } catch (error) {
       this.#options.log(`${PREFIX} resynchronisation interrompue : ${sessionErrorKind(error)}`);
     }
-    if (!this.#closed && this.connected) this.#restartWatches();
+    if (!this.#closed && this.connected) this.#watches.restart();
   }
 
   /** One check at a time; answers once the inbox is done, the rest goes on. */
@@ -320,7 +406,8 @@ export class MailSession {
           this.#reconnectTimer = null;
         }
         const result = await this.reconnectNow(0);
-        if (result === 'refused') throw new ConnectionRefusedError(this.accountId);
+        if (result === 'refused')
+          throw new ConnectionRefusedError(this.accountId, this.#refusal ?? 'auth-failed');
         return this.connected;
       }
       try {
@@ -370,6 +457,23 @@ export class MailSession {
   async #syncWithServer(inboxDone: () => void): Promise<void> {
     const connection = this.#connection;
     if (!connection) return;
+    await this.#readTree(connection);
+    // A folder found gone from the server on the way has left the tree.
+    const unlessGone = (error: unknown) => {
+      if (!(error instanceof FolderNotFoundError)) throw error;
+    };
+    const inbox = this.inbox();
+    if (inbox?.subscribed) await this.syncFolder(inbox.path).catch(unlessGone);
+    inboxDone();
+    for (const folder of this.tree.list()) {
+      if (folder === inbox || !this.#syncable(folder) || !folder.subscribed) continue;
+      await this.syncFolder(folder.path).catch(unlessGone);
+    }
+    await this.#options.hooks.replayDeferred?.();
+  }
+
+  /** Reads the folder list from the server into the tree. */
+  async #readTree(connection: SessionConnection): Promise<void> {
     // A folder made, renamed or deleted here while the listing was on its way
     // would be undone by it (a new name gone, an old one back): it is asked
     // again, and a listing still overtaken is not merged at all.
@@ -385,22 +489,15 @@ export class MailSession {
       this.mergeTree(fresh);
       break;
     }
-    const inbox = this.inbox();
-    if (inbox?.subscribed) await this.syncFolder(inbox.path);
-    inboxDone();
-    for (const folder of this.tree.list()) {
-      if (folder === inbox || !this.#syncable(folder) || !folder.subscribed) continue;
-      await this.syncFolder(folder.path);
-    }
-    await this.#options.hooks.replayDeferred?.();
   }
 
-  /** Vanished paths leave with their sub-folders; listed ones are added or replaced. */
+  /** Vanished paths leave with their sub-folders (and their watches); listed ones are added or replaced. */
   mergeTree(fresh: FolderTree): void {
     for (const folder of this.tree.list()) {
       if (!fresh.get(folder.path)) {
         this.tree.removeByPath(folder.path);
         this.cache.forgetFolder(folder.id);
+        this.#watches.stop(folder.path);
       }
     }
     for (const folder of fresh.list()) this.tree.upsert(folder);
@@ -460,6 +557,9 @@ export class MailSession {
             .filter((a) => a.payload.kind === 'move')
             .map((a) => a.payload.localMessageId),
         ),
+    }).catch(async (error: unknown) => {
+      if (await this.#goneFromServer(connection, path)) throw new FolderNotFoundError(path);
+      throw error;
     });
     // Removed messages leave the search index, new ones enter it.
     this.searchIndex.reconcile();
@@ -498,6 +598,21 @@ export class MailSession {
     }
   }
 
+  /**
+   * After a folder could not be read: whether the server's folder list no
+   * longer holds it (deleted or renamed there), in which case it has left
+   * the tree and the cache with the listing.
+   */
+  async #goneFromServer(connection: SessionConnection, path: string): Promise<boolean> {
+    if (this.#closed || this.#connection !== connection) return false;
+    try {
+      await this.#readTree(connection);
+    } catch {
+      return false;
+    }
+    return !this.tree.get(path);
+  }
+
   /** The newest arrivals (20, up to 1 MiB each) get their bodies in the background, for offline reading. */
   async #prefetchArrivals(folderId: string): Promise<void> {
     const connection = this.#connection;
@@ -525,190 +640,51 @@ export class MailSession {
 
   // First synchronisation
 
-  #setFirstSync(status: FirstSyncStatus, raise = true): void {
-    this.#firstSyncStatus = status;
-    this.#options.firstSyncLogger?.(this.accountId, status);
-    if (raise) this.#options.hooks.firstSync(status);
-  }
-
-  async #runFirstSync(): Promise<void> {
-    let received = 0;
-    await this.#options.beforeFirstSync?.().catch(() => undefined);
-    for (let attempt = 0; ; attempt++) {
-      try {
-        const finished = await this.#options.firstSyncGate.run(async () => {
-          if (this.#closed) return false;
-          const folders = this.tree.list().filter((f) => this.#syncable(f));
-          const total = folders.length;
-          let done = 0;
-          this.#setFirstSync({
-            state: 'running',
-            foldersDone: 0,
-            foldersTotal: total,
-            messagesReceived: received,
-          });
-          const inbox = folders.find((f) => f.specialUse === 'inbox');
-          const syncOne = async (folder: FolderRecord) => {
-            let lastReport = Date.now();
-            await this.syncFolder(folder.path, (n) => {
-              received += n;
-              if (Date.now() - lastReport >= FIRST_SYNC_PROGRESS_MS) {
-                lastReport = Date.now();
-                this.#options.hooks.messagesChanged(folder.path);
-                this.#setFirstSync({
-                  state: 'running',
-                  foldersDone: done,
-                  foldersTotal: total,
-                  messagesReceived: received,
-                });
-              }
-            });
-            // A folder met with no connection (lost, or the session closed) was skipped,
-            // not read: the synchronisation stops there rather than counting it done.
-            if (this.#closed || !this.#connection) throw new AccountOfflineError(this.accountId);
-            done++;
-            this.#setFirstSync({
-              state: 'running',
-              foldersDone: done,
-              foldersTotal: total,
-              messagesReceived: received,
-            });
-          };
-          if (inbox) await syncOne(inbox);
-          await Promise.all(folders.filter((f) => f !== inbox).map(syncOne));
-          this.#setFirstSync({
-            state: 'done',
-            foldersDone: total,
-            foldersTotal: total,
-            messagesReceived: received,
-          });
-          return true;
-        });
-        if (!finished) return;
+  #makeFirstSync(): FirstSync {
+    return new FirstSync({
+      accountId: this.accountId,
+      isClosed: () => this.#closed,
+      isConnected: () => this.connected,
+      folders: () => this.tree.list().filter((f) => this.#syncable(f)),
+      refreshTree: async () => {
+        const connection = this.#connection;
+        if (connection) await this.#readTree(connection);
+      },
+      syncFolder: (path, onProgress) => this.syncFolder(path, onProgress),
+      messagesChanged: (path) => this.#options.hooks.messagesChanged(path),
+      gate: this.#options.firstSyncGate,
+      ...(this.#options.beforeFirstSync ? { before: this.#options.beforeFirstSync } : {}),
+      report: (status, raise) => {
+        this.#options.firstSyncLogger?.(this.accountId, status);
+        if (raise) this.#options.hooks.firstSync(status);
+      },
+      finished: () => {
         if (!this.#closed) {
-          this.#restartWatches();
+          this.#watches.restart();
           // The first word search would otherwise read the whole cache itself.
           SearchTextCache.of(this.cache.db).prepare();
         }
         releaseWhenQuiet();
-        return;
-      } catch (error) {
-        // A session closed under it (removed, or opened anew) is what stopped it.
-        const kind = this.#closed ? 'session-closed' : sessionErrorKind(error);
-        const since = new Date().toISOString();
-        const previous = this.#firstSyncStatus ?? { foldersDone: 0, foldersTotal: 0 };
-        const base = {
-          foldersDone: previous.foldersDone,
-          foldersTotal: previous.foldersTotal,
-          messagesReceived: received,
-          reason: kind,
-          since,
-        };
-        if (kind === 'disk-full') {
-          // Asking the server again gains nothing before space is freed: the
-          // synchronisation waits for room, however long, and goes on from there.
-          this.#options.log(
-            `${PREFIX} premiere synchronisation interrompue : disque plein — reprise dès qu'il y aura de la place`,
-          );
-          this.#setFirstSync({ state: 'retrying', ...base });
-          const wait = waitForRoom(this.cache.db.folder, () => this.#closed);
-          this.#firstSyncWake = wait.wake;
-          await wait.room;
-          this.#firstSyncWake = null;
-          if (this.#closed) return;
-          attempt--;
-          continue;
-        }
-        if (this.#closed || attempt >= FIRST_SYNC_RETRY_MS.length) {
-          this.#options.log(`${PREFIX} premiere synchronisation interrompue : ${kind}`);
-          this.#setFirstSync({ state: 'stopped', ...base }, !this.#closed);
-          return;
-        }
-        const delay = FIRST_SYNC_RETRY_MS[attempt]!;
-        this.#options.log(
-          `${PREFIX} premiere synchronisation interrompue : ${kind} — nouvel essai dans ${delay / 1000} s`,
-        );
-        this.#setFirstSync({
-          state: 'retrying',
-          ...base,
-          nextRetryAt: new Date(Date.now() + delay).toISOString(),
-        });
-        await new Promise<void>((resolve) => {
-          const timer = setTimeout(resolve, delay);
-          timer.unref();
-          this.#firstSyncWake = () => {
-            clearTimeout(timer);
-            resolve();
-          };
-        });
-        this.#firstSyncWake = null;
-        if (this.#closed) return;
-      }
-    }
+      },
+      waitForRoom: (closed) => waitForRoom(this.cache.db.folder, closed),
+      log: (line) => this.#options.log(line),
+    });
   }
 
   /** Wakes a first synchronisation waiting to retry, or starts a stopped one again. */
   firstSyncResume(): void {
-    const state = this.#firstSyncStatus?.state;
-    if (state === 'retrying') this.#firstSyncWake?.();
-    else if (state === 'stopped' && !this.#closed) this.#firstSyncRunning = this.#runFirstSync();
+    this.#firstSync.resume();
   }
 
   // Folder watches
 
   watch(path: string, listener: WatchListener): () => void {
-    let set = this.#watchers.get(path);
-    if (!set) {
-      set = new Set();
-      this.#watchers.set(path, set);
-      this.#startWatch(path);
-    }
-    set.add(listener);
-    return () => {
-      const s = this.#watchers.get(path);
-      if (!s) return;
-      s.delete(listener);
-      if (!s.size) {
-        this.#watchers.delete(path);
-        this.#watchStops.get(path)?.();
-        this.#watchStops.delete(path);
-      }
-    };
+    return this.#watches.watch(path, listener);
   }
 
   /** Tells a folder's listeners that its messages changed, or that one arrived. */
   notifyWatchers(path: string, added?: Record<string, unknown>): void {
-    for (const listener of this.#watchers.get(path) ?? []) {
-      try {
-        listener(added);
-      } catch {
-        // one failing listener never stops the others
-      }
-    }
-  }
-
-  #startWatch(path: string): void {
-    const folders = this.folders;
-    if (!folders || this.#watchStops.has(path)) return;
-    try {
-      const stop = folders.watchFolder(path, () => {
-        if (this.importing.get(path)) return;
-        this.syncFolder(path).catch(() => undefined);
-      });
-      this.#watchStops.set(path, stop);
-    } catch {
-      // A connection that cannot watch leaves the folder to the periodic check.
-    }
-  }
-
-  #stopWatches(): void {
-    for (const stop of this.#watchStops.values()) stop();
-    this.#watchStops.clear();
-  }
-
-  #restartWatches(): void {
-    this.#stopWatches();
-    for (const path of this.#watchers.keys()) this.#startWatch(path);
+    this.#watches.notify(path, added);
   }
 
   // Quota and SMTP limit
@@ -757,9 +733,10 @@ export class MailSession {
       this.#reconnectTimer = null;
       const connection = this.#connection;
       this.#connection = null;
-      this.#stopWatches();
+      this.#watches.stopAll();
+      this.#nextRetryAt = null;
       await connection?.close().catch(() => undefined);
-      this.#options.hooks.accountStatus(false);
+      this.#tell();
     } else {
       await this.checkMail().catch(() => undefined);
     }
@@ -781,9 +758,9 @@ export class MailSession {
     if (this.#closed) return;
     this.#closed = true;
     if (this.#checkTimer) clearInterval(this.#checkTimer);
-    this.#firstSyncWake?.();
+    this.#firstSync.wake();
     if (this.#reconnectTimer) clearTimeout(this.#reconnectTimer);
-    this.#stopWatches();
+    this.#watches.stopAll();
     const connection = this.#connection;
     this.#connection = null;
     await connection?.close().catch(() => undefined);

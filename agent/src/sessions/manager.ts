@@ -1,3 +1,4 @@
+import type { AccountStatus } from '@voldrane/contract/account-status';
 import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import type { AgentEvents } from '../catalogue/events.ts';
 import type { AccountOpenings } from '../catalogue/accounts-opening.ts';
@@ -96,6 +97,9 @@ export function accountConfig(params: Record<string, unknown>): AccountConfig {
   return config;
 }
 
+/** What opening an account answers. */
+type OpenAnswer = { accountId: string; online: boolean };
+
 /** The key of a folder transfer in `transferStops`: its account and source path. */
 export const transferKey = (accountId: string, path: string) => `${accountId}\n${path}`;
 
@@ -120,6 +124,13 @@ export class MailSessionManager {
   >();
   readonly transferStops = new Set<string>();
   readonly #replays = new WeakMap<MailSession, SessionReplays>();
+  /** The configuration each session connects with: new credentials take effect in it. */
+  readonly #live = new WeakMap<MailSession, { config: AccountConfig }>();
+  /**
+   * The configuration of each account whose password the server refused:
+   * the same one opened again is neither logged in with nor retried.
+   */
+  readonly #refusedConfigs = new Map<string, string>();
   readonly #pop3 = new Map<string, Pop3Account>();
   #nextSubscription = 1;
   #workOffline = false;
@@ -227,11 +238,14 @@ export class MailSessionManager {
     });
   }
 
-  addAccount(params: Record<string, unknown>): Promise<{ accountId: string; online: boolean }> {
+  addAccount(params: Record<string, unknown>): Promise<OpenAnswer> {
     const accountId = String(params.accountId);
     return this.#open(accountId, () => {
       const config = accountConfig(params);
-      return { config, shared: this.#sharedOpening(accountId, config) };
+      return {
+        config,
+        shared: this.#sharedOpening(accountId, config) ?? this.#newCredentials(accountId, config),
+      };
     });
   }
 
@@ -252,20 +266,23 @@ export class MailSessionManager {
     accountId: string,
     prepare: () => {
       config: AccountConfig;
-      shared: { accountId: string; online: boolean } | null;
+      shared: OpenAnswer | Promise<OpenAnswer> | null;
     },
     damaged?: string,
-  ): Promise<{ accountId: string; online: boolean }> {
+  ): Promise<OpenAnswer> {
     const done = this.#chain(accountId).run(async () => {
       const { config, shared } = prepare();
       if (shared) return shared;
       const pop3 = config.protocol === 'pop3' && !this.#options.connectors?.pop3;
       const connector = pop3 ? null : this.#connector(config.protocol);
       await this.#closeSession(accountId);
+      const refused = this.#refusedConfigs.get(accountId) === JSON.stringify(config);
+      if (!refused) this.#refusedConfigs.delete(accountId);
       // Connecting begins before the stores open, which holds the thread: two
       // turns of the loop let the connections' first packets leave, and the
       // server's side of the handshakes goes on while the stores open.
-      const early = connector && !this.#workOffline ? new EarlyConnection(connector, config) : null;
+      const early =
+        connector && !this.#workOffline && !refused ? new EarlyConnection(connector, config) : null;
       if (early) for (let turn = 0; turn < 2; turn++) await yieldToLoop();
       let stores: AccountStores;
       try {
@@ -284,14 +301,17 @@ export class MailSessionManager {
           )
         : null;
       const opened = (pop3Account?.connector ?? connector) as ProtocolConnector;
+      const live = { config };
+      const readRights = opened.readRights;
       let replays: SessionReplays | undefined;
       const session = new MailSession({
         accountId,
         stores,
         workOffline: this.#workOffline,
-        connect: (reads) => early?.take(reads) ?? opened.connectMailbox(config, reads),
-        readRights: opened.readRights?.bind(null, config),
-        createSender: () => opened.createSender(config),
+        ...(refused ? { refusedBefore: 'auth-failed' as const } : {}),
+        connect: (reads) => early?.take(reads) ?? opened.connectMailbox(live.config, reads),
+        ...(readRights ? { readRights: (paths) => readRights(live.config, paths) } : {}),
+        createSender: () => opened.createSender(live.config),
         firstSyncGate: this.#firstSyncGate,
         ...(pop3Account ? { beforeFirstSync: () => pop3Account.relay.run() } : {}),
         customTags: this.#options.customTags,
@@ -301,7 +321,7 @@ export class MailSessionManager {
         log: this.#options.log,
         firstSyncLogger: (id, status) => this.#logFirstSync(id, status),
         hooks: {
-          accountStatus: (online) => this.#options.events.accountStatus(accountId, online),
+          accountStatus: (status) => this.#accountStatus(accountId, live.config, status),
           firstSync: (status) => this.#options.events.firstSync(accountId, status),
           messagesChanged: (path) => this.#folderChanged(accountId, path),
           replayDeferred: async () => {
@@ -317,6 +337,7 @@ export class MailSessionManager {
         this.#options.log,
       );
       this.#replays.set(session, replays);
+      this.#live.set(session, live);
       try {
         await session.open();
       } finally {
@@ -324,6 +345,8 @@ export class MailSessionManager {
       }
       this.#sessions.set(accountId, session);
       this.#configs.set(accountId, config);
+      // A window that showed the account's previous session (refused, offline) hears the new one.
+      this.#options.events.accountStatus(accountId, session.status);
       // A rebuilt cache may have lost a waiting send: the window reads the list again and says so.
       if (session.cache.sends?.lostAt) this.#options.events.pendingActions(accountId);
       if (pop3Account) {
@@ -349,16 +372,43 @@ export class MailSessionManager {
    * session answers, rather than a new one that would stop that
    * synchronisation and start it over.
    */
-  #sharedOpening(
-    accountId: string,
-    config: AccountConfig,
-  ): { accountId: string; online: boolean } | null {
+  #sharedOpening(accountId: string, config: AccountConfig): OpenAnswer | null {
     const session = this.#sessions.get(accountId);
     const before = this.#configs.get(accountId);
     if (!session || session.closed || !session.connected || !before) return null;
     if (session.firstSyncStatus?.state !== 'running') return null;
     if (JSON.stringify(before) !== JSON.stringify(config)) return null;
     return { accountId, online: session.online };
+  }
+
+  /**
+   * The open account given new credentials and nothing else changed (a
+   * password entered after the server refused the old one): its session
+   * stays, with its cache, folder watches and first synchronisation, and
+   * logs in with them at once. A POP3 account's relay keeps its settings:
+   * it is opened anew.
+   */
+  #newCredentials(accountId: string, config: AccountConfig): Promise<OpenAnswer> | null {
+    const session = this.#sessions.get(accountId);
+    const before = this.#configs.get(accountId);
+    const live = session && this.#live.get(session);
+    if (!session || session.closed || !before || !live || this.#pop3.has(accountId)) return null;
+    const rest = (c: AccountConfig) => JSON.stringify({ ...c, auth: null });
+    if (
+      rest(before) !== rest(config) ||
+      JSON.stringify(before.auth) === JSON.stringify(config.auth)
+    )
+      return null;
+    live.config = config;
+    this.#configs.set(accountId, config);
+    this.#refusedConfigs.delete(accountId);
+    return session.useNewCredentials().then(() => ({ accountId, online: session.online }));
+  }
+
+  #accountStatus(accountId: string, config: AccountConfig, status: AccountStatus): void {
+    if (status.refused === 'auth-failed')
+      this.#refusedConfigs.set(accountId, JSON.stringify(config));
+    this.#options.events.accountStatus(accountId, status);
   }
 
   removeAccount(accountId: string): Promise<void> {
@@ -369,6 +419,7 @@ export class MailSessionManager {
       }
       await this.#closeSession(accountId);
       this.#configs.delete(accountId);
+      this.#refusedConfigs.delete(accountId);
       this.#options.deleteAccountFiles?.(accountId);
     });
   }
@@ -426,10 +477,9 @@ export class MailSessionManager {
    * Whether each open account is online now, what its account-status events
    * tell as it changes: a screen that opens later starts from it.
    */
-  accountStatuses(): Record<string, { online: boolean }> {
-    const out: Record<string, { online: boolean }> = {};
-    for (const [id, session] of this.#sessions)
-      if (!session.closed) out[id] = { online: session.online };
+  accountStatuses(): Record<string, AccountStatus> {
+    const out: Record<string, AccountStatus> = {};
+    for (const [id, session] of this.#sessions) if (!session.closed) out[id] = session.status;
     return out;
   }
 

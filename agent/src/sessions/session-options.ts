@@ -1,3 +1,4 @@
+import type { AccountRefusal, AccountStatus } from '@voldrane/contract/account-status';
 import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import type { SyncConnection } from '../cache/envelope-sync.ts';
 import type { Embedder } from '../search/embedder.ts';
@@ -17,6 +18,8 @@ import { isUnavailableLogin } from './errors.ts';
 export type SessionConnection = FolderConnection &
   SyncConnection &
   Pick<ImapConnection, 'onClose' | 'close' | 'getQuota'> & {
+    /** Hears of a later login of the connection's own (bulk reads, watches) refused by the server. */
+    onLoginRefused?: ImapConnection['onLoginRefused'];
     fetchBody?: ImapConnection['fetchBody'];
     setFlags?: ImapConnection['setFlags'];
     deleteMessages?: ImapConnection['deleteMessages'];
@@ -62,7 +65,8 @@ export class Chain {
 }
 
 export interface SessionHooks {
-  accountStatus(online: boolean): void;
+  /** The account's connection changed: lost, restored, refused, or a new retry scheduled. */
+  accountStatus(status: AccountStatus): void;
   firstSync(status: FirstSyncStatus): void;
   /** A folder's cached messages changed. */
   messagesChanged(path: string): void;
@@ -80,6 +84,8 @@ export interface SessionOptions {
   accountId: string;
   stores: AccountStores;
   workOffline: boolean;
+  /** These very credentials were refused before: the session neither logs in with them nor retries. */
+  refusedBefore?: AccountRefusal;
   connect: (early?: EarlyReads) => Promise<SessionConnection>;
   /** Reads folder rights apart from the connection, when the protocol needs it. */
   readRights?: RightsReader;

@@ -196,6 +196,7 @@ test('a server restart: the loss is reported, checkMail reconnects and the cache
     // A screen opened after the connection asks for the state it missed.
     assert.deepEqual(h.manager.accountStatuses(), { restart: { online: true } });
     const mark = h.notices.length;
+    const stoppedAt = Date.now();
     await dovecot!.stop();
     dovecot = null;
     await h.next(
@@ -206,7 +207,10 @@ test('a server restart: the loss is reported, checkMail reconnects and the cache
       mark,
     );
     assert.ok(h.logs.some((l) => l.includes('connexion perdue pour le compte "restart"')));
-    assert.deepEqual(h.manager.accountStatuses(), { restart: { online: false } });
+    // Offline, retried on its own: the time of the next try is told.
+    const { nextRetryAt, ...offline } = h.manager.accountStatuses().restart!;
+    assert.deepEqual(offline, { online: false });
+    assert.ok(Date.parse(nextRetryAt!) > stoppedAt, nextRetryAt);
     const session = h.manager.session('restart');
     assert.equal(session.connected, false);
     assert.equal(session.cache.messageCount(session.inbox()!.id), INBOX_MESSAGES);

@@ -222,6 +222,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Отнемането на достъпа до календара не бе успешно.',
   'settings.accounts.pop3Relay.lastSuccess': 'Последно изтегляне чрез POP3: {when}',
+  'settings.accounts.password.label': 'Нова парола на тази пощенска кутия',
+  'settings.accounts.password.save': 'Повторно свързване с тази парола',
+  'settings.accounts.password.done': 'Паролата е запазена: пощенската кутия отново е свързана.',
   'settings.accounts.pop3Relay.never': 'Все още няма изтегляне чрез POP3.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Изтеглянето е отказано: връзката не е шифрована.',
@@ -233,6 +236,9 @@ export const settingsScreen = {
     'Изтеглянето е невъзможно: сървърът е недостъпен.',
   'settings.accounts.pop3Relay.failure.failed': 'Последното изтегляне чрез POP3 не бе успешно.',
   'help.account.fact.online': 'Свързано със сървъра',
+  'help.account.fact.password-refused': 'Сървърът отхвърли паролата: въведете новата по-долу',
+  'help.account.fact.connection-refused':
+    'Сървърът отхвърли връзката: проверете настройките на акаунта',
   'help.account.fact.offline':
     'Без връзка: промените ще бъдат изпратени при възстановяване на връзката',
   'help.account.fact.connection-unknown': 'Състоянието на връзката все още не е известно',

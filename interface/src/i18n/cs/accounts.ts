@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Požadavek je příliš velký: přílohy jsou příliš objemné.',
   'agent.error.notProvisionable':
     'Tento účet nelze předat službě PRAVELON: jeho nastavení je neúplné.',
+  'agent.error.folderNotFound':
+    'Tato složka už na serveru neexistuje: byla tam smazána nebo přejmenována.',
   'agent.error.localFolderNotFound':
     'Tato složka už není v kopii uložené v tomto počítači. Zkuste to znovu po příští synchronizaci.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disk je plný: uvolněte místo na disku (vysypte koš, odstraňte velké soubory) a zkuste to znovu.',
   'accounts.localAgent.unavailable':
     'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
+  'accounts.refused.notice':
+    'Server odmítl heslo: {accounts}. Zadejte nové, abyste znovu mohli přijímat a odesílat poštu.',
+  'accounts.refused.action': 'Zadat nové heslo',
+  'accounts.offline.nextTry': 'Další automatický pokus v {time}.',
   'accounts.offline.notice':
     'Offline: {accounts}. Již synchronizovaná pošta zůstává dostupná; vaše zprávy a akce se odešlou, jakmile se spojení automaticky obnoví.',
   'accounts.mailto.noMailbox':

@@ -213,6 +213,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawing': 'Odebírání přístupu ke kalendáři…',
   'settings.accounts.meetingResponse.withdrawFailed': 'Odebrání přístupu ke kalendáři selhalo.',
   'settings.accounts.pop3Relay.lastSuccess': 'Poslední stažení POP3: {when}',
+  'settings.accounts.password.label': 'Nové heslo této schránky',
+  'settings.accounts.password.save': 'Znovu připojit s tímto heslem',
+  'settings.accounts.password.done': 'Heslo uloženo: schránka je znovu připojena.',
   'settings.accounts.pop3Relay.never': 'Zatím žádné stažení POP3.',
   'settings.accounts.pop3Relay.failure.insecure': 'Stažení odmítnuto: připojení není šifrované.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -221,6 +224,8 @@ export const settingsScreen = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Stažení není možné: server je nedostupný.',
   'settings.accounts.pop3Relay.failure.failed': 'Poslední stažení POP3 selhalo.',
   'help.account.fact.online': 'Připojeno k serveru',
+  'help.account.fact.password-refused': 'Server odmítl heslo: zadejte nové níže',
+  'help.account.fact.connection-refused': 'Server odmítl spojení: zkontrolujte nastavení účtu',
   'help.account.fact.offline': 'Offline: změny se odešlou po obnovení spojení',
   'help.account.fact.connection-unknown': 'Stav připojení zatím není znám',
   'help.account.fact.first-sync': 'Probíhá první synchronizace',

@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Anmodningen er for stor: de vedhæftede filer fylder for meget.',
   'agent.error.notProvisionable':
     'Denne konto kan ikke overdrages til PRAVELON: dens indstillinger er ufuldstændige.',
+  'agent.error.folderNotFound':
+    'Denne mappe findes ikke længere på serveren: den er blevet slettet eller omdøbt dér.',
   'agent.error.localFolderNotFound':
     'Denne mappe findes ikke længere i kopien på denne computer. Prøv igen efter næste synkronisering.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disken er fuld: frigør plads på disken (tøm papirkurven, slet store filer), og prøv derefter igen.',
   'accounts.localAgent.unavailable':
     'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
+  'accounts.refused.notice':
+    'Adgangskoden blev afvist af serveren: {accounts}. Indtast den nye for igen at modtage og sende post.',
+  'accounts.refused.action': 'Indtast den nye adgangskode',
+  'accounts.offline.nextTry': 'Næste automatiske forsøg kl. {time}.',
   'accounts.offline.notice':
     'Offline: {accounts}. Allerede synkroniseret post kan stadig læses; dine afsendelser og handlinger sendes, så snart forbindelsen automatisk er tilbage.',
   'accounts.mailto.noMailbox':

@@ -216,6 +216,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Fjernelsen af adgangen til kalenderen mislykkedes.',
   'settings.accounts.pop3Relay.lastSuccess': 'Seneste POP3-hentning: {when}',
+  'settings.accounts.password.label': 'Ny adgangskode til denne postkasse',
+  'settings.accounts.password.save': 'Forbind igen med denne adgangskode',
+  'settings.accounts.password.done': 'Adgangskoden er gemt: postkassen er forbundet igen.',
   'settings.accounts.pop3Relay.never': 'Ingen POP3-hentning endnu.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Hentningen blev afvist: forbindelsen er ikke krypteret.',
@@ -227,6 +230,10 @@ export const settingsScreen = {
     'Hentning er ikke mulig: serveren kan ikke nås.',
   'settings.accounts.pop3Relay.failure.failed': 'Den seneste POP3-hentning mislykkedes.',
   'help.account.fact.online': 'Forbundet til serveren',
+  'help.account.fact.password-refused':
+    'Adgangskoden blev afvist af serveren: indtast den nye nedenfor',
+  'help.account.fact.connection-refused':
+    'Forbindelsen blev afvist af serveren: kontrollér kontoens indstillinger',
   'help.account.fact.offline': 'Offline: ændringerne sendes, når forbindelsen er tilbage',
   'help.account.fact.connection-unknown': 'Forbindelsesstatus endnu ikke kendt',
   'help.account.fact.first-sync': 'Første synkronisering i gang',

@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Die Anfrage ist zu groß: Die Anhänge sind zu umfangreich.',
   'agent.error.notProvisionable':
     'Dieses Konto kann nicht an PRAVELON übergeben werden: Seine Einstellungen sind unvollständig.',
+  'agent.error.folderNotFound':
+    'Dieser Ordner existiert auf dem Server nicht mehr: Er wurde dort gelöscht oder umbenannt.',
   'agent.error.localFolderNotFound':
     'Dieser Ordner ist nicht mehr in der auf diesem Computer gespeicherten Kopie. Versuchen Sie es nach der nächsten Synchronisierung erneut.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Datenträger voll: Geben Sie Speicherplatz auf dem Datenträger frei (Papierkorb leeren, große Dateien löschen) und versuchen Sie es dann erneut.',
   'accounts.localAgent.unavailable':
     'Der lokale Maildienst ist nicht gestartet: Ihre echten Postfächer sind nicht erreichbar und nichts wird versendet. Starten Sie VOLDRANE neu; erscheint die Meldung erneut, muss die Installation geprüft werden.',
+  'accounts.refused.notice':
+    'Passwort vom Server abgelehnt: {accounts}. Geben Sie das neue ein, um wieder E-Mails zu empfangen und zu senden.',
+  'accounts.refused.action': 'Neues Passwort eingeben',
+  'accounts.offline.nextTry': 'Nächster automatischer Versuch um {time}.',
   'accounts.offline.notice':
     'Offline: {accounts}. Bereits synchronisierte E-Mails bleiben lesbar; Ihre Sendungen und Aktionen gehen hinaus, sobald die Verbindung automatisch wiederhergestellt ist.',
   'accounts.mailto.noMailbox':

@@ -222,6 +222,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Das Entziehen des Kalenderzugriffs ist fehlgeschlagen.',
   'settings.accounts.pop3Relay.lastSuccess': 'Letzter POP3-Abruf: {when}',
+  'settings.accounts.password.label': 'Neues Passwort dieses Postfachs',
+  'settings.accounts.password.save': 'Mit diesem Passwort neu verbinden',
+  'settings.accounts.password.done': 'Passwort gespeichert: Das Postfach ist wieder verbunden.',
   'settings.accounts.pop3Relay.never': 'Noch kein POP3-Abruf.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Abruf abgelehnt: Die Verbindung ist nicht verschlüsselt.',
@@ -233,6 +236,10 @@ export const settingsScreen = {
     'Abruf nicht möglich: Server nicht erreichbar.',
   'settings.accounts.pop3Relay.failure.failed': 'Der letzte POP3-Abruf ist fehlgeschlagen.',
   'help.account.fact.online': 'Mit dem Server verbunden',
+  'help.account.fact.password-refused':
+    'Passwort vom Server abgelehnt: Geben Sie unten das neue ein',
+  'help.account.fact.connection-refused':
+    'Verbindung vom Server abgelehnt: Prüfen Sie die Einstellungen des Kontos',
   'help.account.fact.offline':
     'Offline: Änderungen werden gesendet, sobald die Verbindung wieder besteht',
   'help.account.fact.connection-unknown': 'Verbindungsstatus noch nicht bekannt',

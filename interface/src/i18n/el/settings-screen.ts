@@ -226,6 +226,10 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Η ανάκληση της πρόσβασης στο ημερολόγιο απέτυχε.',
   'settings.accounts.pop3Relay.lastSuccess': 'Τελευταία λήψη POP3: {when}',
+  'settings.accounts.password.label': 'Νέος κωδικός πρόσβασης αυτού του γραμματοκιβωτίου',
+  'settings.accounts.password.save': 'Επανασύνδεση με αυτόν τον κωδικό πρόσβασης',
+  'settings.accounts.password.done':
+    'Ο κωδικός πρόσβασης αποθηκεύτηκε: το γραμματοκιβώτιο συνδέθηκε ξανά.',
   'settings.accounts.pop3Relay.never': 'Καμία λήψη POP3 προς το παρόν.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Η λήψη απορρίφθηκε: η σύνδεση δεν είναι κρυπτογραφημένη.',
@@ -237,6 +241,10 @@ export const settingsScreen = {
     'Αδύνατη λήψη: ο διακομιστής δεν είναι προσβάσιμος.',
   'settings.accounts.pop3Relay.failure.failed': 'Η τελευταία λήψη POP3 απέτυχε.',
   'help.account.fact.online': 'Συνδεδεμένο με τον διακομιστή',
+  'help.account.fact.password-refused':
+    'Ο διακομιστής απέρριψε τον κωδικό πρόσβασης: πληκτρολογήστε τον νέο παρακάτω',
+  'help.account.fact.connection-refused':
+    'Ο διακομιστής απέρριψε τη σύνδεση: ελέγξτε τις ρυθμίσεις του λογαριασμού',
   'help.account.fact.offline':
     'Εκτός σύνδεσης: οι αλλαγές θα σταλούν μόλις αποκατασταθεί η σύνδεση',
   'help.account.fact.connection-unknown': 'Η κατάσταση σύνδεσης δεν είναι ακόμη γνωστή',

@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'The request is too large: the attachments are too heavy.',
   'agent.error.notProvisionable':
     'This account cannot be handed to PRAVELON: its settings are incomplete.',
+  'agent.error.folderNotFound':
+    'This folder no longer exists on the server: it was deleted or renamed there.',
   'agent.error.localFolderNotFound':
     'This folder is no longer in the copy kept on this computer. Try again after the next synchronisation.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disk full: free up space on the disk (empty the trash, delete large files), then try again.',
   'accounts.localAgent.unavailable':
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
+  'accounts.refused.notice':
+    'Password refused by the server: {accounts}. Enter the new one to receive and send mail again.',
+  'accounts.refused.action': 'Enter the new password',
+  'accounts.offline.nextTry': 'Next automatic try at {time}.',
   'accounts.offline.notice':
     'Offline: {accounts}. Mail already synchronised stays readable; your messages and actions will go out as soon as the connection comes back.',
   'accounts.mailto.noMailbox':

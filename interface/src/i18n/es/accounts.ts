@@ -9,6 +9,8 @@ export const accounts = {
     'La solicitud es demasiado grande: los archivos adjuntos pesan demasiado.',
   'agent.error.notProvisionable':
     'Esta cuenta no puede confiarse a PRAVELON: su configuración está incompleta.',
+  'agent.error.folderNotFound':
+    'Esta carpeta ya no existe en el servidor: allí se eliminó o se le cambió el nombre.',
   'agent.error.localFolderNotFound':
     'Esta carpeta ya no está en la copia guardada en este equipo. Vuelva a intentarlo tras la próxima sincronización.',
   'agent.error.sourceUnavailableOffline':
@@ -26,6 +28,10 @@ export const accounts = {
     'Disco lleno: libere espacio en el disco (vacíe la papelera, elimine archivos grandes) y vuelva a intentarlo.',
   'accounts.localAgent.unavailable':
     'El servicio local de correo no se ha iniciado: sus buzones reales no están accesibles y no se envía nada. Reinicie VOLDRANE; si el mensaje vuelve a aparecer, hay que revisar la instalación.',
+  'accounts.refused.notice':
+    'Contraseña rechazada por el servidor: {accounts}. Introduzca la nueva para volver a recibir y enviar correo.',
+  'accounts.refused.action': 'Introducir la nueva contraseña',
+  'accounts.offline.nextTry': 'Próximo intento automático a las {time}.',
   'accounts.offline.notice':
     'Sin conexión: {accounts}. El correo ya sincronizado sigue disponible; sus envíos y acciones se realizarán en cuanto se restablezca la conexión automáticamente.',
   'accounts.mailto.noMailbox':

@@ -223,6 +223,9 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'La retirada del acceso a la agenda ha fallado.',
   'settings.accounts.pop3Relay.lastSuccess': 'Última recepción POP3: {when}',
+  'settings.accounts.password.label': 'Nueva contraseña de este buzón',
+  'settings.accounts.password.save': 'Volver a conectar con esta contraseña',
+  'settings.accounts.password.done': 'Contraseña guardada: el buzón vuelve a estar conectado.',
   'settings.accounts.pop3Relay.never': 'Todavía no hay ninguna recepción POP3.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Recepción rechazada: la conexión no está cifrada.',
@@ -233,6 +236,10 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Recepción imposible: servidor inaccesible.',
   'settings.accounts.pop3Relay.failure.failed': 'La última recepción POP3 ha fallado.',
   'help.account.fact.online': 'Conectado al servidor',
+  'help.account.fact.password-refused':
+    'Contraseña rechazada por el servidor: introduzca la nueva a continuación',
+  'help.account.fact.connection-refused':
+    'Conexión rechazada por el servidor: revise la configuración de la cuenta',
   'help.account.fact.offline': 'Sin conexión: los cambios se enviarán cuando vuelva la conexión',
   'help.account.fact.connection-unknown': 'Estado de la conexión aún desconocido',
   'help.account.fact.first-sync': 'Primera sincronización en curso',

@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Päring on liiga suur: manused on liiga mahukad.',
   'agent.error.notProvisionable':
     'Seda kontot ei saa PRAVELONile üle anda: selle seaded on puudulikud.',
+  'agent.error.folderNotFound':
+    'Seda kausta pole serveris enam: see on seal kustutatud või ümber nimetatud.',
   'agent.error.localFolderNotFound':
     'Seda kausta pole enam selles arvutis hoitavas koopias. Proovige uuesti pärast järgmist sünkroonimist.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Ketas on täis: vabastage kettal ruumi (tühjendage prügikast, kustutage suured failid) ja proovige siis uuesti.',
   'accounts.localAgent.unavailable':
     'Kohalik postiteenus ei käivitunud: teie tegelikud postkastid pole kättesaadavad ja midagi ei saadeta. Käivitage VOLDRANE uuesti; kui teade kordub, tuleb paigaldust kontrollida.',
+  'accounts.refused.notice':
+    'Server lükkas parooli tagasi: {accounts}. Sisestage uus parool, et taas posti vastu võtta ja saata.',
+  'accounts.refused.action': 'Sisesta uus parool',
+  'accounts.offline.nextTry': 'Järgmine automaatne katse kell {time}.',
   'accounts.offline.notice':
     'Võrguühenduseta: {accounts}. Juba sünkroonitud post on loetav; teie saadetised ja toimingud lähevad teele kohe, kui ühendus automaatselt taastub.',
   'accounts.mailto.noMailbox': 'mailto:-link ootab: lisage esmalt postkast, siis avaneb kiri.',

@@ -214,6 +214,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Kalendrile juurdepääsu tühistamine ebaõnnestus.',
   'settings.accounts.pop3Relay.lastSuccess': 'Viimane POP3-toomine: {when}',
+  'settings.accounts.password.label': 'Selle postkasti uus parool',
+  'settings.accounts.password.save': 'Ühenda selle parooliga uuesti',
+  'settings.accounts.password.done': 'Parool salvestatud: postkast on taas ühendatud.',
   'settings.accounts.pop3Relay.never': 'POP3-toomist pole veel olnud.',
   'settings.accounts.pop3Relay.failure.insecure': 'Toomine lükati tagasi: ühendus pole krüptitud.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -223,6 +226,9 @@ export const settingsScreen = {
     'Toomine pole võimalik: server pole kättesaadav.',
   'settings.accounts.pop3Relay.failure.failed': 'Viimane POP3-toomine ebaõnnestus.',
   'help.account.fact.online': 'Serveriga ühendatud',
+  'help.account.fact.password-refused': 'Server lükkas parooli tagasi: sisestage uus allpool',
+  'help.account.fact.connection-refused':
+    'Server lükkas ühenduse tagasi: kontrollige konto seadeid',
   'help.account.fact.offline': 'Võrguühenduseta: muudatused saadetakse, kui ühendus taastub',
   'help.account.fact.connection-unknown': 'Ühenduse olek pole veel teada',
   'help.account.fact.first-sync': 'Esimene sünkroonimine käib',

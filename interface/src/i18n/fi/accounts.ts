@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Pyyntö on liian suuri: liitteet ovat liian raskaita.',
   'agent.error.notProvisionable':
     'Tätä tiliä ei voi luovuttaa PRAVELONille: sen asetukset ovat puutteelliset.',
+  'agent.error.folderNotFound':
+    'Tätä kansiota ei enää ole palvelimella: se on poistettu tai nimetty uudelleen siellä.',
   'agent.error.localFolderNotFound':
     'Tätä kansiota ei ole enää tälle tietokoneelle tallennetussa kopiossa. Yritä uudelleen seuraavan synkronoinnin jälkeen.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Levy on täynnä: vapauta tilaa levyltä (tyhjennä roskakori, poista suuria tiedostoja) ja yritä sitten uudelleen.',
   'accounts.localAgent.unavailable':
     'Paikallinen postipalvelu ei käynnistynyt: todellisiin postilaatikoihisi ei saada yhteyttä eikä mitään lähetetä. Käynnistä VOLDRANE uudelleen; jos ilmoitus palaa, asennus on tarkistettava.',
+  'accounts.refused.notice':
+    'Palvelin hylkäsi salasanan: {accounts}. Anna uusi salasana, jotta voit taas vastaanottaa ja lähettää postia.',
+  'accounts.refused.action': 'Anna uusi salasana',
+  'accounts.offline.nextTry': 'Seuraava automaattinen yritys klo {time}.',
   'accounts.offline.notice':
     'Offline-tilassa: {accounts}. Jo synkronoitu posti on luettavissa; lähetyksesi ja toimintosi lähtevät heti, kun yhteys palautuu automaattisesti.',
   'accounts.mailto.noMailbox':

@@ -218,6 +218,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Kalenterin käyttöoikeuden peruutus epäonnistui.',
   'settings.accounts.pop3Relay.lastSuccess': 'Viimeisin POP3-nouto: {when}',
+  'settings.accounts.password.label': 'Tämän postilaatikon uusi salasana',
+  'settings.accounts.password.save': 'Yhdistä uudelleen tällä salasanalla',
+  'settings.accounts.password.done': 'Salasana tallennettu: postilaatikko on taas yhdistetty.',
   'settings.accounts.pop3Relay.never': 'Ei vielä POP3-noutoja.',
   'settings.accounts.pop3Relay.failure.insecure': 'Nouto hylätty: yhteys ei ole salattu.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -228,6 +231,8 @@ export const settingsScreen = {
     'Nouto ei ole mahdollinen: palvelimeen ei saada yhteyttä.',
   'settings.accounts.pop3Relay.failure.failed': 'Viimeisin POP3-nouto epäonnistui.',
   'help.account.fact.online': 'Yhdistetty palvelimeen',
+  'help.account.fact.password-refused': 'Palvelin hylkäsi salasanan: anna uusi alla',
+  'help.account.fact.connection-refused': 'Palvelin hylkäsi yhteyden: tarkista tilin asetukset',
   'help.account.fact.offline': 'Offline: muutokset lähetetään, kun yhteys palaa',
   'help.account.fact.connection-unknown': 'Yhteyden tila ei ole vielä tiedossa',
   'help.account.fact.first-sync': 'Ensimmäinen synkronointi käynnissä',

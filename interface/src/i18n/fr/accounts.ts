@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Demande trop volumineuse : les pièces jointes sont trop lourdes.',
   'agent.error.notProvisionable':
     'Ce compte ne peut pas être confié à PRAVELON : ses réglages sont incomplets.',
+  'agent.error.folderNotFound':
+    "Ce dossier n'existe plus sur le serveur : il y a été supprimé ou renommé.",
   'agent.error.localFolderNotFound':
     'Ce dossier ne figure plus dans la copie gardée sur ce poste. Réessayez après la prochaine synchronisation.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disque plein : libérez de l’espace sur le disque (videz la corbeille, supprimez des fichiers volumineux), puis réessayez.',
   'accounts.localAgent.unavailable':
     "Le service local de messagerie n'a pas démarré : vos boîtes réelles ne sont pas accessibles et rien ne part. Redémarrez VOLDRANE ; si le message revient, l'installation doit être vérifiée.",
+  'accounts.refused.notice':
+    'Mot de passe refusé par le serveur : {accounts}. Saisissez le nouveau pour recevoir et envoyer à nouveau le courrier.',
+  'accounts.refused.action': 'Saisir le nouveau mot de passe',
+  'accounts.offline.nextTry': 'Nouvel essai automatique à {time}.',
   'accounts.offline.notice':
     'Hors ligne : {accounts}. Le courrier déjà synchronisé reste consultable ; vos envois et actions partiront dès la reconnexion automatique.',
   'accounts.mailto.noMailbox':

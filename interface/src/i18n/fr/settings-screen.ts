@@ -222,6 +222,9 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.meetingResponse.withdrawing': 'Retrait de l’accès à l’agenda…',
   'settings.accounts.meetingResponse.withdrawFailed': 'Le retrait de l’accès à l’agenda a échoué.',
   'settings.accounts.pop3Relay.lastSuccess': 'Dernier relevé POP3 : {when}',
+  'settings.accounts.password.label': 'Nouveau mot de passe de cette boîte',
+  'settings.accounts.password.save': 'Se reconnecter avec ce mot de passe',
+  'settings.accounts.password.done': 'Mot de passe enregistré : la boîte est reconnectée.',
   'settings.accounts.pop3Relay.never': "Aucun relevé POP3 pour l'instant.",
   'settings.accounts.pop3Relay.failure.insecure':
     "Relevé refusé : la connexion n'est pas chiffrée.",
@@ -232,6 +235,10 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Relevé impossible : serveur injoignable.',
   'settings.accounts.pop3Relay.failure.failed': 'Le dernier relevé POP3 a échoué.',
   'help.account.fact.online': 'Connectée au serveur',
+  'help.account.fact.password-refused':
+    'Mot de passe refusé par le serveur : saisissez le nouveau ci-dessous',
+  'help.account.fact.connection-refused':
+    'Connexion refusée par le serveur : vérifiez les réglages du compte',
   'help.account.fact.offline':
     'Hors ligne : les changements seront envoyés au retour de la connexion',
   'help.account.fact.connection-unknown': 'État de la connexion pas encore connu',

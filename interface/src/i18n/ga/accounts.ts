@@ -9,6 +9,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Tá an t-iarratas rómhór: tá na ceangaltáin róthrom.',
   'agent.error.notProvisionable':
     'Ní féidir an cuntas seo a thabhairt do PRAVELON: tá a shocruithe neamhiomlán.',
+  'agent.error.folderNotFound':
+    'Níl an fillteán seo ar an bhfreastalaí a thuilleadh: scriosadh nó athainmníodh ansin é.',
   'agent.error.localFolderNotFound':
     'Níl an fillteán seo sa chóip a choinnítear ar an ríomhaire seo a thuilleadh. Bain triail eile as tar éis an chéad sioncronaithe eile.',
   'agent.error.sourceUnavailableOffline':
@@ -26,6 +28,10 @@ export const accounts = {
     'Diosca lán: saor spás ar an diosca (folmhaigh an bruscar, scrios comhaid mhóra), ansin bain triail eile as.',
   'accounts.localAgent.unavailable':
     'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
+  'accounts.refused.notice':
+    'Dhiúltaigh an freastalaí don phasfhocal: {accounts}. Cuir isteach an ceann nua chun post a fháil agus a sheoladh arís.',
+  'accounts.refused.action': 'Cuir isteach an pasfhocal nua',
+  'accounts.offline.nextTry': 'An chéad iarracht uathoibríoch eile ag {time}.',
   'accounts.offline.notice':
     'As líne: {accounts}. Is féidir an post atá sioncronaithe cheana a léamh fós; seolfar do sheoltaí agus do ghníomhartha a luaithe a athbhunófar an ceangal go huathoibríoch.',
   'accounts.mailto.noMailbox':

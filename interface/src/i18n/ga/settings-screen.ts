@@ -226,6 +226,9 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Theip ar tharraingt siar na rochtana ar an bhféilire.',
   'settings.accounts.pop3Relay.lastSuccess': 'An fháil POP3 dheireanach: {when}',
+  'settings.accounts.password.label': 'Pasfhocal nua an bhosca poist seo',
+  'settings.accounts.password.save': 'Athcheangail leis an bpasfhocal seo',
+  'settings.accounts.password.done': 'Sábháladh an pasfhocal: tá an bosca poist ceangailte arís.',
   'settings.accounts.pop3Relay.never': 'Níl aon fháil POP3 déanta fós.',
   'settings.accounts.pop3Relay.failure.insecure': 'Diúltaíodh don fháil: níl an ceangal criptithe.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -236,6 +239,10 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     'Ní féidir é a fháil: níl teacht ar an bhfreastalaí.',
   'settings.accounts.pop3Relay.failure.failed': 'Theip ar an bhfáil POP3 dheireanach.',
   'help.account.fact.online': 'Ceangailte leis an bhfreastalaí',
+  'help.account.fact.password-refused':
+    'Dhiúltaigh an freastalaí don phasfhocal: cuir isteach an ceann nua thíos',
+  'help.account.fact.connection-refused':
+    'Dhiúltaigh an freastalaí don cheangal: seiceáil socruithe an chuntais',
   'help.account.fact.offline':
     'As líne: seolfar na hathruithe nuair a thiocfaidh an ceangal ar ais',
   'help.account.fact.connection-unknown': 'Stádas an cheangail anaithnid go fóill',

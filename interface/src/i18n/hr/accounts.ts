@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Zahtjev je prevelik: privici su preteški.',
   'agent.error.notProvisionable':
     'Ovaj se račun ne može predati PRAVELON-u: njegove postavke nisu potpune.',
+  'agent.error.folderNotFound':
+    'Ova mapa više ne postoji na poslužitelju: tamo je izbrisana ili preimenovana.',
   'agent.error.localFolderNotFound':
     'Ova mapa više nije u kopiji koja se čuva na ovom računalu. Pokušajte ponovno nakon sljedeće sinkronizacije.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disk je pun: oslobodite prostor na disku (ispraznite koš, izbrišite velike datoteke), zatim pokušajte ponovno.',
   'accounts.localAgent.unavailable':
     'Lokalna usluga pošte nije se pokrenula: vaši stvarni sandučići nisu dostupni i ništa se ne šalje. Ponovno pokrenite VOLDRANE; ako se poruka ponovi, potrebno je provjeriti instalaciju.',
+  'accounts.refused.notice':
+    'Poslužitelj je odbio lozinku: {accounts}. Unesite novu kako biste ponovno primali i slali poštu.',
+  'accounts.refused.action': 'Unesite novu lozinku',
+  'accounts.offline.nextTry': 'Sljedeći automatski pokušaj u {time}.',
   'accounts.offline.notice':
     'Izvan mreže: {accounts}. Već sinkronizirana pošta ostaje dostupna; vaše poruke i radnje bit će poslane čim se veza automatski ponovno uspostavi.',
   'accounts.mailto.noMailbox':

@@ -214,6 +214,10 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawing': 'Uklanjanje pristupa kalendaru…',
   'settings.accounts.meetingResponse.withdrawFailed': 'Uklanjanje pristupa kalendaru nije uspjelo.',
   'settings.accounts.pop3Relay.lastSuccess': 'Posljednje preuzimanje POP3: {when}',
+  'settings.accounts.password.label': 'Nova lozinka ovog poštanskog sandučića',
+  'settings.accounts.password.save': 'Ponovno se poveži s ovom lozinkom',
+  'settings.accounts.password.done':
+    'Lozinka je spremljena: poštanski sandučić ponovno je povezan.',
   'settings.accounts.pop3Relay.never': 'Još nema preuzimanja POP3.',
   'settings.accounts.pop3Relay.failure.insecure': 'Preuzimanje odbijeno: veza nije šifrirana.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -224,6 +228,8 @@ export const settingsScreen = {
     'Preuzimanje nije moguće: poslužitelj nije dostupan.',
   'settings.accounts.pop3Relay.failure.failed': 'Posljednje preuzimanje POP3 nije uspjelo.',
   'help.account.fact.online': 'Povezano s poslužiteljem',
+  'help.account.fact.password-refused': 'Poslužitelj je odbio lozinku: unesite novu u nastavku',
+  'help.account.fact.connection-refused': 'Poslužitelj je odbio vezu: provjerite postavke računa',
   'help.account.fact.offline': 'Izvan mreže: promjene će biti poslane kada se veza vrati',
   'help.account.fact.connection-unknown': 'Stanje veze još nije poznato',
   'help.account.fact.first-sync': 'Prva sinkronizacija u tijeku',

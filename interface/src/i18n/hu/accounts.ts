@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'A kérés túl nagy: a mellékletek túl nagyok.',
   'agent.error.notProvisionable':
     'Ez a fiók nem adható át a PRAVELON-nak: a beállításai hiányosak.',
+  'agent.error.folderNotFound':
+    'Ez a mappa már nem létezik a kiszolgálón: ott törölték vagy átnevezték.',
   'agent.error.localFolderNotFound':
     'Ez a mappa már nincs benne a számítógépen tárolt másolatban. Próbálja újra a következő szinkronizálás után.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Megtelt a lemez: szabadítson fel helyet a lemezen (ürítse ki a kukát, törölje a nagy fájlokat), majd próbálja újra.',
   'accounts.localAgent.unavailable':
     'A helyi levelezőszolgáltatás nem indult el: valódi postafiókjai nem érhetők el, és semmi nem kerül elküldésre. Indítsa újra a VOLDRANE-t; ha az üzenet ismét megjelenik, a telepítést ellenőrizni kell.',
+  'accounts.refused.notice':
+    'A kiszolgáló elutasította a jelszót: {accounts}. Adja meg az újat, hogy ismét fogadhasson és küldhessen leveleket.',
+  'accounts.refused.action': 'Új jelszó megadása',
+  'accounts.offline.nextTry': 'Következő automatikus próbálkozás: {time}.',
   'accounts.offline.notice':
     'Nincs kapcsolat: {accounts}. A már szinkronizált levelek továbbra is olvashatók; küldései és műveletei a kapcsolat automatikus helyreállásakor indulnak el.',
   'accounts.mailto.noMailbox':

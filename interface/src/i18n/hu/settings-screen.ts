@@ -221,6 +221,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'A naptár-hozzáférés visszavonása nem sikerült.',
   'settings.accounts.pop3Relay.lastSuccess': 'Utolsó POP3-letöltés: {when}',
+  'settings.accounts.password.label': 'A postafiók új jelszava',
+  'settings.accounts.password.save': 'Újracsatlakozás ezzel a jelszóval',
+  'settings.accounts.password.done': 'Jelszó mentve: a postafiók ismét csatlakozik.',
   'settings.accounts.pop3Relay.never': 'Még nem volt POP3-letöltés.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Letöltés elutasítva: a kapcsolat nem titkosított.',
@@ -232,6 +235,10 @@ export const settingsScreen = {
     'A letöltés nem lehetséges: a kiszolgáló nem érhető el.',
   'settings.accounts.pop3Relay.failure.failed': 'Az utolsó POP3-letöltés nem sikerült.',
   'help.account.fact.online': 'Kapcsolódva a kiszolgálóhoz',
+  'help.account.fact.password-refused':
+    'A kiszolgáló elutasította a jelszót: adja meg alább az újat',
+  'help.account.fact.connection-refused':
+    'A kiszolgáló elutasította a kapcsolatot: ellenőrizze a fiók beállításait',
   'help.account.fact.offline':
     'Nincs kapcsolat: a módosítások a kapcsolat helyreállásakor kerülnek elküldésre',
   'help.account.fact.connection-unknown': 'A kapcsolat állapota még nem ismert',

@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Richiesta troppo grande: gli allegati sono troppo pesanti.',
   'agent.error.notProvisionable':
     'Questo account non può essere affidato a PRAVELON: le sue impostazioni sono incomplete.',
+  'agent.error.folderNotFound':
+    'Questa cartella non esiste più sul server: vi è stata eliminata o rinominata.',
   'agent.error.localFolderNotFound':
     'Questa cartella non è più nella copia conservata su questo computer. Riprovi dopo la prossima sincronizzazione.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disco pieno: liberi spazio sul disco (svuoti il cestino, elimini i file di grandi dimensioni), quindi riprovi.',
   'accounts.localAgent.unavailable':
     'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
+  'accounts.refused.notice':
+    'Password rifiutata dal server: {accounts}. Inserisca quella nuova per ricevere e inviare di nuovo la posta.',
+  'accounts.refused.action': 'Inserire la nuova password',
+  'accounts.offline.nextTry': 'Prossimo tentativo automatico alle {time}.',
   'accounts.offline.notice':
     'Non in linea: {accounts}. La posta già sincronizzata resta consultabile; i suoi invii e le sue azioni partiranno non appena la connessione si ristabilirà automaticamente.',
   'accounts.mailto.noMailbox':

@@ -222,6 +222,9 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'La revoca dell’accesso al calendario non è riuscita.',
   'settings.accounts.pop3Relay.lastSuccess': 'Ultimo scaricamento POP3: {when}',
+  'settings.accounts.password.label': 'Nuova password di questa casella',
+  'settings.accounts.password.save': 'Riconnettersi con questa password',
+  'settings.accounts.password.done': 'Password salvata: la casella è di nuovo connessa.',
   'settings.accounts.pop3Relay.never': 'Per ora nessuno scaricamento POP3.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Scaricamento rifiutato: la connessione non è cifrata.',
@@ -233,6 +236,10 @@ export const settingsScreen: Readonly<Record<string, string>> = {
     'Scaricamento impossibile: server irraggiungibile.',
   'settings.accounts.pop3Relay.failure.failed': 'L’ultimo scaricamento POP3 non è riuscito.',
   'help.account.fact.online': 'Connessa al server',
+  'help.account.fact.password-refused':
+    'Password rifiutata dal server: inserisca quella nuova qui sotto',
+  'help.account.fact.connection-refused':
+    "Connessione rifiutata dal server: verifichi le impostazioni dell'account",
   'help.account.fact.offline':
     'Non in linea: le modifiche saranno inviate al ritorno della connessione',
   'help.account.fact.connection-unknown': 'Stato della connessione non ancora noto',

@@ -8,6 +8,7 @@ export const accounts = {
   'agent.error.requestTooLong': 'Užklausa per didelė: priedai per dideli.',
   'agent.error.notProvisionable':
     'Šios paskyros negalima perduoti PRAVELON: jos nustatymai neišsamūs.',
+  'agent.error.folderNotFound': 'Šio aplanko serveryje nebėra: jis ten ištrintas arba pervadintas.',
   'agent.error.localFolderNotFound':
     'Šio aplanko nebėra šiame kompiuteryje saugomoje kopijoje. Bandykite dar kartą po kito sinchronizavimo.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +26,10 @@ export const accounts = {
     'Diskas pilnas: atlaisvinkite vietos diske (ištuštinkite šiukšlinę, ištrinkite didelius failus), tada bandykite dar kartą.',
   'accounts.localAgent.unavailable':
     'Vietinė pašto tarnyba nepasileido: tikrosios jūsų dėžutės nepasiekiamos ir niekas neišsiunčiama. Paleiskite VOLDRANE iš naujo; jei pranešimas pasikartos, reikia patikrinti įdiegimą.',
+  'accounts.refused.notice':
+    'Serveris atmetė slaptažodį: {accounts}. Įveskite naują, kad vėl galėtumėte gauti ir siųsti laiškus.',
+  'accounts.refused.action': 'Įvesti naują slaptažodį',
+  'accounts.offline.nextTry': 'Kitas automatinis bandymas {time}.',
   'accounts.offline.notice':
     'Neprisijungta: {accounts}. Jau sinchronizuotus laiškus galima skaityti; jūsų siuntimai ir veiksmai bus atlikti, kai ryšys automatiškai atsikurs.',
   'accounts.mailto.noMailbox':

@@ -219,6 +219,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Atšaukti prieigos prie kalendoriaus nepavyko.',
   'settings.accounts.pop3Relay.lastSuccess': 'Paskutinis POP3 gavimas: {when}',
+  'settings.accounts.password.label': 'Naujas šios pašto dėžutės slaptažodis',
+  'settings.accounts.password.save': 'Prisijungti iš naujo su šiuo slaptažodžiu',
+  'settings.accounts.password.done': 'Slaptažodis išsaugotas: pašto dėžutė vėl prijungta.',
   'settings.accounts.pop3Relay.never': 'POP3 gavimų dar nebuvo.',
   'settings.accounts.pop3Relay.failure.insecure': 'Gavimas atmestas: ryšys nešifruotas.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -227,6 +230,8 @@ export const settingsScreen = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Gauti negalima: serveris nepasiekiamas.',
   'settings.accounts.pop3Relay.failure.failed': 'Paskutinis POP3 gavimas nepavyko.',
   'help.account.fact.online': 'Prisijungta prie serverio',
+  'help.account.fact.password-refused': 'Serveris atmetė slaptažodį: įveskite naują žemiau',
+  'help.account.fact.connection-refused': 'Serveris atmetė ryšį: patikrinkite paskyros nustatymus',
   'help.account.fact.offline': 'Neprisijungta: pakeitimai bus išsiųsti atsikūrus ryšiui',
   'help.account.fact.connection-unknown': 'Ryšio būsena dar nežinoma',
   'help.account.fact.first-sync': 'Vyksta pirmasis sinchronizavimas',

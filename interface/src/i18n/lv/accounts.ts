@@ -7,6 +7,7 @@ export const accounts = {
   'agent.error.unknownMethod': 'Lokālais pasta pakalpojums nepiedāvā šo funkciju.',
   'agent.error.requestTooLong': 'Pieprasījums ir pārāk liels: pielikumi ir pārāk smagi.',
   'agent.error.notProvisionable': 'Šo kontu nevar nodot PRAVELON: tā iestatījumi ir nepilnīgi.',
+  'agent.error.folderNotFound': 'Šīs mapes serverī vairs nav: tā tur ir dzēsta vai pārdēvēta.',
   'agent.error.localFolderNotFound':
     'Šīs mapes vairs nav šajā datorā glabātajā kopijā. Mēģiniet vēlreiz pēc nākamās sinhronizācijas.',
   'agent.error.sourceUnavailableOffline':
@@ -24,6 +25,10 @@ export const accounts = {
     'Disks ir pilns: atbrīvojiet vietu diskā (iztukšojiet atkritni, izdzēsiet lielus failus), pēc tam mēģiniet vēlreiz.',
   'accounts.localAgent.unavailable':
     'Lokālais pasta pakalpojums nav startējis: jūsu īstās pastkastes nav pieejamas un nekas netiek nosūtīts. Restartējiet VOLDRANE; ja ziņojums atkārtojas, jāpārbauda instalācija.',
+  'accounts.refused.notice':
+    'Serveris noraidīja paroli: {accounts}. Ievadiet jauno, lai atkal saņemtu un sūtītu pastu.',
+  'accounts.refused.action': 'Ievadīt jauno paroli',
+  'accounts.offline.nextTry': 'Nākamais automātiskais mēģinājums plkst. {time}.',
   'accounts.offline.notice':
     'Bezsaistē: {accounts}. Jau sinhronizētās vēstules joprojām var lasīt; jūsu sūtījumi un darbības tiks izpildīti, tiklīdz savienojums automātiski atjaunosies.',
   'accounts.mailto.noMailbox':

@@ -214,6 +214,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawing': 'Atsauc piekļuvi kalendāram…',
   'settings.accounts.meetingResponse.withdrawFailed': 'Piekļuves kalendāram atsaukšana neizdevās.',
   'settings.accounts.pop3Relay.lastSuccess': 'Pēdējā POP3 saņemšana: {when}',
+  'settings.accounts.password.label': 'Šīs pastkastes jaunā parole',
+  'settings.accounts.password.save': 'Atkārtoti savienot ar šo paroli',
+  'settings.accounts.password.done': 'Parole saglabāta: pastkaste atkal ir savienota.',
   'settings.accounts.pop3Relay.never': 'POP3 saņemšanas vēl nav bijis.',
   'settings.accounts.pop3Relay.failure.insecure': 'Saņemšana noraidīta: savienojums nav šifrēts.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -224,6 +227,9 @@ export const settingsScreen = {
     'Saņemšana nav iespējama: serveris nav sasniedzams.',
   'settings.accounts.pop3Relay.failure.failed': 'Pēdējā POP3 saņemšana neizdevās.',
   'help.account.fact.online': 'Savienots ar serveri',
+  'help.account.fact.password-refused': 'Serveris noraidīja paroli: ievadiet jauno zemāk',
+  'help.account.fact.connection-refused':
+    'Serveris noraidīja savienojumu: pārbaudiet konta iestatījumus',
   'help.account.fact.offline': 'Bezsaistē: izmaiņas tiks nosūtītas, kad savienojums atjaunosies',
   'help.account.fact.connection-unknown': 'Savienojuma stāvoklis vēl nav zināms',
   'help.account.fact.first-sync': 'Notiek pirmā sinhronizācija',

@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'It-talba hija kbira wisq: l-annessi huma tqal wisq.',
   'agent.error.notProvisionable':
     'Dan il-kont ma jistax jingħadda lil PRAVELON: is-settings tiegħu mhumiex kompluti.',
+  'agent.error.folderNotFound':
+    'Dan il-folder m’għadux jeżisti fuq is-server: tħassar jew ingħata isem ieħor hemmhekk.',
   'agent.error.localFolderNotFound':
     'Dan il-folder m’għadux fil-kopja miżmuma fuq dan il-kompjuter. Erġa’ pprova wara s-sinkronizzazzjoni li jmiss.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Id-diska mimlija: agħmel spazju fid-diska (battal il-landa taż-żibel, ħassar fajls kbar), imbagħad erġa’ pprova.',
   'accounts.localAgent.unavailable':
     'Is-servizz lokali tal-posta ma bediex: il-kaxxi postali reali tiegħek mhumiex aċċessibbli u xejn ma jintbagħat. Erġa’ ibda VOLDRANE; jekk il-messaġġ jerġa’ jidher, l-installazzjoni trid tiġi vverifikata.',
+  'accounts.refused.notice':
+    'Il-password ġiet rifjutata mis-server: {accounts}. Daħħal il-ġdida biex terġa’ tirċievi u tibgħat il-posta.',
+  'accounts.refused.action': 'Daħħal il-password il-ġdida',
+  'accounts.offline.nextTry': 'L-attentat awtomatiku li jmiss fil-{time}.',
   'accounts.offline.notice':
     'Offline: {accounts}. Il-posta diġà sinkronizzata tibqa’ tista’ tinqara; il-bgħit u l-azzjonijiet tiegħek jitwettqu hekk kif il-konnessjoni terġa’ tiġi stabbilita awtomatikament.',
   'accounts.mailto.noMailbox':

@@ -224,6 +224,10 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'It-tneħħija tal-aċċess għall-kalendarju falliet.',
   'settings.accounts.pop3Relay.lastSuccess': 'L-aħħar ġbir POP3: {when}',
+  'settings.accounts.password.label': 'Password ġdida ta’ din il-kaxxa postali',
+  'settings.accounts.password.save': 'Erġa’ qabbad b’din il-password',
+  'settings.accounts.password.done':
+    'Il-password ġiet issejvjata: il-kaxxa postali reġgħet ġiet ikkonnettjata.',
   'settings.accounts.pop3Relay.never': 'Għalissa l-ebda ġbir POP3.',
   'settings.accounts.pop3Relay.failure.insecure': 'Ġbir irrifjutat: il-konnessjoni mhix kriptata.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -233,6 +237,10 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Ġbir impossibbli: is-server ma jintlaħaqx.',
   'settings.accounts.pop3Relay.failure.failed': 'L-aħħar ġbir POP3 falla.',
   'help.account.fact.online': 'Imqabbda mas-server',
+  'help.account.fact.password-refused':
+    'Il-password ġiet rifjutata mis-server: daħħal il-ġdida hawn taħt',
+  'help.account.fact.connection-refused':
+    'Il-konnessjoni ġiet rifjutata mis-server: iċċekkja s-settings tal-kont',
   'help.account.fact.offline': 'Offline: il-bidliet jintbagħtu meta terġa’ lura l-konnessjoni',
   'help.account.fact.connection-unknown': 'L-istat tal-konnessjoni għadu mhux magħruf',
   'help.account.fact.first-sync': 'L-ewwel sinkronizzazzjoni għaddejja',

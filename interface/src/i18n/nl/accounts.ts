@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Het verzoek is te groot: de bijlagen zijn te zwaar.',
   'agent.error.notProvisionable':
     'Dit account kan niet aan PRAVELON worden overgedragen: de instellingen zijn onvolledig.',
+  'agent.error.folderNotFound':
+    'Deze map bestaat niet meer op de server: hij is daar verwijderd of hernoemd.',
   'agent.error.localFolderNotFound':
     'Deze map staat niet meer in de kopie op deze computer. Probeer het opnieuw na de volgende synchronisatie.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Schijf vol: maak ruimte vrij op de schijf (leeg de prullenbak, verwijder grote bestanden) en probeer het opnieuw.',
   'accounts.localAgent.unavailable':
     'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
+  'accounts.refused.notice':
+    'Wachtwoord geweigerd door de server: {accounts}. Voer het nieuwe in om weer mail te ontvangen en te verzenden.',
+  'accounts.refused.action': 'Nieuw wachtwoord invoeren',
+  'accounts.offline.nextTry': 'Volgende automatische poging om {time}.',
   'accounts.offline.notice':
     'Offline: {accounts}. Al gesynchroniseerde mail blijft leesbaar; uw verzendingen en acties gaan weg zodra de verbinding automatisch is hersteld.',
   'accounts.mailto.noMailbox':

@@ -219,6 +219,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Het intrekken van de toegang tot de agenda is mislukt.',
   'settings.accounts.pop3Relay.lastSuccess': 'Laatste POP3-ophaalronde: {when}',
+  'settings.accounts.password.label': 'Nieuw wachtwoord van deze mailbox',
+  'settings.accounts.password.save': 'Opnieuw verbinden met dit wachtwoord',
+  'settings.accounts.password.done': 'Wachtwoord opgeslagen: de mailbox is weer verbonden.',
   'settings.accounts.pop3Relay.never': 'Nog geen POP3-ophaalronde.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Ophalen geweigerd: de verbinding is niet versleuteld.',
@@ -229,6 +232,10 @@ export const settingsScreen = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Ophalen niet mogelijk: server onbereikbaar.',
   'settings.accounts.pop3Relay.failure.failed': 'De laatste POP3-ophaalronde is mislukt.',
   'help.account.fact.online': 'Verbonden met de server',
+  'help.account.fact.password-refused':
+    'Wachtwoord geweigerd door de server: voer hieronder het nieuwe in',
+  'help.account.fact.connection-refused':
+    'Verbinding geweigerd door de server: controleer de instellingen van het account',
   'help.account.fact.offline': 'Offline: wijzigingen worden verzonden zodra de verbinding terug is',
   'help.account.fact.connection-unknown': 'Verbindingsstatus nog niet bekend',
   'help.account.fact.first-sync': 'Eerste synchronisatie bezig',

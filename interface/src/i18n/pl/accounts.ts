@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Żądanie jest za duże: załączniki są zbyt ciężkie.',
   'agent.error.notProvisionable':
     'Tego konta nie można przekazać do PRAVELON: jego ustawienia są niekompletne.',
+  'agent.error.folderNotFound':
+    'Ten folder nie istnieje już na serwerze: został tam usunięty lub zmieniono jego nazwę.',
   'agent.error.localFolderNotFound':
     'Tego folderu nie ma już w kopii przechowywanej na tym komputerze. Proszę spróbować ponownie po następnej synchronizacji.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Dysk jest pełny: proszę zwolnić miejsce na dysku (opróżnić kosz, usunąć duże pliki), a następnie spróbować ponownie.',
   'accounts.localAgent.unavailable':
     'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
+  'accounts.refused.notice':
+    'Serwer odrzucił hasło: {accounts}. Proszę wpisać nowe, aby znów odbierać i wysyłać pocztę.',
+  'accounts.refused.action': 'Wpisz nowe hasło',
+  'accounts.offline.nextTry': 'Następna automatyczna próba o {time}.',
   'accounts.offline.notice':
     'Brak połączenia: {accounts}. Już zsynchronizowana poczta pozostaje dostępna; wiadomości i działania zostaną wysłane, gdy połączenie zostanie automatycznie przywrócone.',
   'accounts.mailto.noMailbox':

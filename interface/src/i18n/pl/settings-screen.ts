@@ -220,6 +220,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Odebranie dostępu do kalendarza nie powiodło się.',
   'settings.accounts.pop3Relay.lastSuccess': 'Ostatnie pobranie POP3: {when}',
+  'settings.accounts.password.label': 'Nowe hasło tej skrzynki',
+  'settings.accounts.password.save': 'Połącz ponownie z tym hasłem',
+  'settings.accounts.password.done': 'Hasło zapisane: skrzynka jest znów połączona.',
   'settings.accounts.pop3Relay.never': 'Brak pobrań POP3.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Pobieranie odrzucone: połączenie nie jest szyfrowane.',
@@ -230,6 +233,9 @@ export const settingsScreen = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Pobieranie niemożliwe: serwer nieosiągalny.',
   'settings.accounts.pop3Relay.failure.failed': 'Ostatnie pobranie POP3 nie powiodło się.',
   'help.account.fact.online': 'Połączono z serwerem',
+  'help.account.fact.password-refused': 'Serwer odrzucił hasło: proszę wpisać nowe poniżej',
+  'help.account.fact.connection-refused':
+    'Serwer odrzucił połączenie: proszę sprawdzić ustawienia konta',
   'help.account.fact.offline': 'Brak połączenia: zmiany zostaną wysłane po przywróceniu połączenia',
   'help.account.fact.connection-unknown': 'Stan połączenia jeszcze nieznany',
   'help.account.fact.first-sync': 'Trwa pierwsza synchronizacja',

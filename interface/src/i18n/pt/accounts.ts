@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Pedido demasiado grande: os anexos são demasiado pesados.',
   'agent.error.notProvisionable':
     'Esta conta não pode ser confiada ao PRAVELON: as suas definições estão incompletas.',
+  'agent.error.folderNotFound':
+    'Esta pasta já não existe no servidor: foi aí eliminada ou mudou de nome.',
   'agent.error.localFolderNotFound':
     'Esta pasta já não está na cópia guardada neste computador. Tente novamente após a próxima sincronização.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disco cheio: liberte espaço no disco (esvazie o lixo, elimine ficheiros grandes) e tente novamente.',
   'accounts.localAgent.unavailable':
     'O serviço local de correio não arrancou: as suas caixas reais não estão acessíveis e nada é enviado. Reinicie o VOLDRANE; se a mensagem voltar a aparecer, a instalação tem de ser verificada.',
+  'accounts.refused.notice':
+    'Palavra-passe recusada pelo servidor: {accounts}. Introduza a nova para voltar a receber e enviar correio.',
+  'accounts.refused.action': 'Introduzir a nova palavra-passe',
+  'accounts.offline.nextTry': 'Próxima tentativa automática às {time}.',
   'accounts.offline.notice':
     'Sem ligação: {accounts}. O correio já sincronizado continua disponível; os seus envios e ações seguirão assim que a ligação for restabelecida automaticamente.',
   'accounts.mailto.noMailbox':

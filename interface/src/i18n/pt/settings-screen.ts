@@ -220,6 +220,10 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.meetingResponse.withdrawing': 'A retirar o acesso à agenda…',
   'settings.accounts.meetingResponse.withdrawFailed': 'A retirada do acesso à agenda falhou.',
   'settings.accounts.pop3Relay.lastSuccess': 'Última receção POP3: {when}',
+  'settings.accounts.password.label': 'Nova palavra-passe desta caixa de correio',
+  'settings.accounts.password.save': 'Voltar a ligar com esta palavra-passe',
+  'settings.accounts.password.done':
+    'Palavra-passe guardada: a caixa de correio está novamente ligada.',
   'settings.accounts.pop3Relay.never': 'Ainda não houve receção POP3.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Receção recusada: a ligação não está encriptada.',
@@ -230,6 +234,10 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Receção impossível: servidor inacessível.',
   'settings.accounts.pop3Relay.failure.failed': 'A última receção POP3 falhou.',
   'help.account.fact.online': 'Ligada ao servidor',
+  'help.account.fact.password-refused':
+    'Palavra-passe recusada pelo servidor: introduza a nova abaixo',
+  'help.account.fact.connection-refused':
+    'Ligação recusada pelo servidor: verifique as definições da conta',
   'help.account.fact.offline': 'Sem ligação: as alterações serão enviadas quando a ligação voltar',
   'help.account.fact.connection-unknown': 'Estado da ligação ainda desconhecido',
   'help.account.fact.first-sync': 'Primeira sincronização em curso',

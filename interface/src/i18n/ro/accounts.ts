@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Cererea este prea mare: atașamentele sunt prea grele.',
   'agent.error.notProvisionable':
     'Acest cont nu poate fi predat către PRAVELON: setările sale sunt incomplete.',
+  'agent.error.folderNotFound':
+    'Acest dosar nu mai există pe server: a fost șters sau redenumit acolo.',
   'agent.error.localFolderNotFound':
     'Acest dosar nu mai este în copia păstrată pe acest computer. Încercați din nou după următoarea sincronizare.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disc plin: eliberați spațiu pe disc (goliți coșul de gunoi, ștergeți fișierele mari), apoi încercați din nou.',
   'accounts.localAgent.unavailable':
     'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
+  'accounts.refused.notice':
+    'Parolă refuzată de server: {accounts}. Introduceți-o pe cea nouă pentru a primi și trimite din nou corespondența.',
+  'accounts.refused.action': 'Introduceți parola nouă',
+  'accounts.offline.nextTry': 'Următoarea încercare automată la {time}.',
   'accounts.offline.notice':
     'Deconectat: {accounts}. Corespondența deja sincronizată rămâne disponibilă; trimiterile și acțiunile dumneavoastră vor pleca de îndată ce conexiunea se restabilește automat.',
   'accounts.mailto.noMailbox':

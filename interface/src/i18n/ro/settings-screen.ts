@@ -222,6 +222,9 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.meetingResponse.withdrawing': 'Se retrage accesul la calendar…',
   'settings.accounts.meetingResponse.withdrawFailed': 'Retragerea accesului la calendar a eșuat.',
   'settings.accounts.pop3Relay.lastSuccess': 'Ultima preluare POP3: {when}',
+  'settings.accounts.password.label': 'Parola nouă a acestei căsuțe',
+  'settings.accounts.password.save': 'Reconectare cu această parolă',
+  'settings.accounts.password.done': 'Parolă salvată: căsuța este din nou conectată.',
   'settings.accounts.pop3Relay.never': 'Deocamdată nicio preluare POP3.',
   'settings.accounts.pop3Relay.failure.insecure': 'Preluare refuzată: conexiunea nu este criptată.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -230,6 +233,10 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Preluare imposibilă: server inaccesibil.',
   'settings.accounts.pop3Relay.failure.failed': 'Ultima preluare POP3 a eșuat.',
   'help.account.fact.online': 'Conectată la server',
+  'help.account.fact.password-refused':
+    'Parolă refuzată de server: introduceți-o mai jos pe cea nouă',
+  'help.account.fact.connection-refused':
+    'Conexiune refuzată de server: verificați setările contului',
   'help.account.fact.offline': 'Deconectată: modificările vor fi trimise la revenirea conexiunii',
   'help.account.fact.connection-unknown': 'Starea conexiunii nu este încă cunoscută',
   'help.account.fact.first-sync': 'Prima sincronizare în curs',

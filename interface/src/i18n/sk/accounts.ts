@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Požiadavka je príliš veľká: prílohy sú príliš objemné.',
   'agent.error.notProvisionable':
     'Tento účet nemožno odovzdať službe PRAVELON: jeho nastavenia sú neúplné.',
+  'agent.error.folderNotFound':
+    'Tento priečinok už na serveri neexistuje: bol tam odstránený alebo premenovaný.',
   'agent.error.localFolderNotFound':
     'Tento priečinok už nie je v kópii uloženej v tomto počítači. Skúste to znova po ďalšej synchronizácii.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disk je plný: uvoľnite miesto na disku (vyprázdnite kôš, odstráňte veľké súbory) a skúste to znova.',
   'accounts.localAgent.unavailable':
     'Lokálna poštová služba sa nespustila: vaše skutočné schránky nie sú dostupné a nič sa neodosiela. Reštartujte VOLDRANE; ak sa správa objaví znova, je potrebné skontrolovať inštaláciu.',
+  'accounts.refused.notice':
+    'Server odmietol heslo: {accounts}. Zadajte nové, aby ste znova mohli prijímať a odosielať poštu.',
+  'accounts.refused.action': 'Zadať nové heslo',
+  'accounts.offline.nextTry': 'Ďalší automatický pokus o {time}.',
   'accounts.offline.notice':
     'Offline: {accounts}. Už synchronizovaná pošta zostáva dostupná; vaše správy a akcie sa odošlú, hneď ako sa spojenie automaticky obnoví.',
   'accounts.mailto.noMailbox':

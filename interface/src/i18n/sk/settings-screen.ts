@@ -214,6 +214,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawing': 'Odoberá sa prístup ku kalendáru…',
   'settings.accounts.meetingResponse.withdrawFailed': 'Odobratie prístupu ku kalendáru zlyhalo.',
   'settings.accounts.pop3Relay.lastSuccess': 'Posledné stiahnutie POP3: {when}',
+  'settings.accounts.password.label': 'Nové heslo tejto schránky',
+  'settings.accounts.password.save': 'Znova pripojiť s týmto heslom',
+  'settings.accounts.password.done': 'Heslo uložené: schránka je znova pripojená.',
   'settings.accounts.pop3Relay.never': 'Zatiaľ žiadne stiahnutie POP3.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Stiahnutie odmietnuté: pripojenie nie je šifrované.',
@@ -225,6 +228,8 @@ export const settingsScreen = {
     'Stiahnutie nie je možné: server je nedostupný.',
   'settings.accounts.pop3Relay.failure.failed': 'Posledné stiahnutie POP3 zlyhalo.',
   'help.account.fact.online': 'Pripojené k serveru',
+  'help.account.fact.password-refused': 'Server odmietol heslo: zadajte nové nižšie',
+  'help.account.fact.connection-refused': 'Server odmietol spojenie: skontrolujte nastavenia účtu',
   'help.account.fact.offline': 'Offline: zmeny sa odošlú po obnovení spojenia',
   'help.account.fact.connection-unknown': 'Stav pripojenia zatiaľ nie je známy',
   'help.account.fact.first-sync': 'Prebieha prvá synchronizácia',

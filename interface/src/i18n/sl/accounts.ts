@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Zahteva je prevelika: priloge so pretežke.',
   'agent.error.notProvisionable':
     'Tega računa ni mogoče predati storitvi PRAVELON: njegove nastavitve so nepopolne.',
+  'agent.error.folderNotFound':
+    'Ta mapa na strežniku ne obstaja več: tam je bila izbrisana ali preimenovana.',
   'agent.error.localFolderNotFound':
     'Te mape ni več v kopiji, shranjeni v tem računalniku. Poskusite znova po naslednji sinhronizaciji.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disk je poln: sprostite prostor na disku (izpraznite koš, izbrišite velike datoteke) in poskusite znova.',
   'accounts.localAgent.unavailable':
     'Lokalna poštna storitev se ni zagnala: vaši pravi predali niso dosegljivi in nič se ne pošlje. Znova zaženite VOLDRANE; če se sporočilo ponovi, je treba preveriti namestitev.',
+  'accounts.refused.notice':
+    'Strežnik je zavrnil geslo: {accounts}. Vnesite novo, da boste znova prejemali in pošiljali pošto.',
+  'accounts.refused.action': 'Vnesite novo geslo',
+  'accounts.offline.nextTry': 'Naslednji samodejni poskus ob {time}.',
   'accounts.offline.notice':
     'Brez povezave: {accounts}. Že sinhronizirana pošta ostane dostopna; vaša sporočila in dejanja bodo poslana, takoj ko se povezava samodejno vzpostavi.',
   'accounts.mailto.noMailbox':

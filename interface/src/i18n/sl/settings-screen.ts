@@ -216,6 +216,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawing': 'Odvzemanje dostopa do koledarja …',
   'settings.accounts.meetingResponse.withdrawFailed': 'Odvzem dostopa do koledarja ni uspel.',
   'settings.accounts.pop3Relay.lastSuccess': 'Zadnji prenos POP3: {when}',
+  'settings.accounts.password.label': 'Novo geslo tega poštnega predala',
+  'settings.accounts.password.save': 'Znova se poveži s tem geslom',
+  'settings.accounts.password.done': 'Geslo je shranjeno: poštni predal je znova povezan.',
   'settings.accounts.pop3Relay.never': 'Še ni prenosov POP3.',
   'settings.accounts.pop3Relay.failure.insecure': 'Prenos zavrnjen: povezava ni šifrirana.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -224,6 +227,9 @@ export const settingsScreen = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Prenos ni mogoč: strežnik ni dosegljiv.',
   'settings.accounts.pop3Relay.failure.failed': 'Zadnji prenos POP3 ni uspel.',
   'help.account.fact.online': 'Povezano s strežnikom',
+  'help.account.fact.password-refused': 'Strežnik je zavrnil geslo: spodaj vnesite novo',
+  'help.account.fact.connection-refused':
+    'Strežnik je zavrnil povezavo: preverite nastavitve računa',
   'help.account.fact.offline': 'Brez povezave: spremembe bodo poslane, ko se povezava vzpostavi',
   'help.account.fact.connection-unknown': 'Stanje povezave še ni znano',
   'help.account.fact.first-sync': 'Prva sinhronizacija poteka',

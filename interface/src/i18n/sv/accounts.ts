@@ -8,6 +8,8 @@ export const accounts = {
   'agent.error.requestTooLong': 'Förfrågan är för stor: bilagorna är för tunga.',
   'agent.error.notProvisionable':
     'Det här kontot kan inte lämnas över till PRAVELON: dess inställningar är ofullständiga.',
+  'agent.error.folderNotFound':
+    'Den här mappen finns inte längre på servern: den har tagits bort eller bytt namn där.',
   'agent.error.localFolderNotFound':
     'Den här mappen finns inte längre i kopian på den här datorn. Försök igen efter nästa synkronisering.',
   'agent.error.sourceUnavailableOffline':
@@ -25,6 +27,10 @@ export const accounts = {
     'Disken är full: frigör utrymme på disken (töm papperskorgen, ta bort stora filer) och försök sedan igen.',
   'accounts.localAgent.unavailable':
     'Den lokala e-posttjänsten startade inte: dina riktiga postlådor går inte att nå och ingenting skickas. Starta om VOLDRANE; om meddelandet återkommer måste installationen kontrolleras.',
+  'accounts.refused.notice':
+    'Lösenordet nekades av servern: {accounts}. Ange det nya för att ta emot och skicka e-post igen.',
+  'accounts.refused.action': 'Ange det nya lösenordet',
+  'accounts.offline.nextTry': 'Nästa automatiska försök kl. {time}.',
   'accounts.offline.notice':
     'Offline: {accounts}. Redan synkroniserad e-post går att läsa; dina utskick och åtgärder skickas så snart anslutningen automatiskt är tillbaka.',
   'accounts.mailto.noMailbox':

@@ -217,6 +217,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawFailed':
     'Det gick inte att dra in åtkomsten till kalendern.',
   'settings.accounts.pop3Relay.lastSuccess': 'Senaste POP3-hämtning: {when}',
+  'settings.accounts.password.label': 'Nytt lösenord för den här brevlådan',
+  'settings.accounts.password.save': 'Anslut igen med det här lösenordet',
+  'settings.accounts.password.done': 'Lösenordet har sparats: brevlådan är ansluten igen.',
   'settings.accounts.pop3Relay.never': 'Ingen POP3-hämtning ännu.',
   'settings.accounts.pop3Relay.failure.insecure':
     'Hämtningen avvisades: anslutningen är inte krypterad.',
@@ -228,6 +231,9 @@ export const settingsScreen = {
     'Hämtningen är inte möjlig: servern går inte att nå.',
   'settings.accounts.pop3Relay.failure.failed': 'Den senaste POP3-hämtningen misslyckades.',
   'help.account.fact.online': 'Ansluten till servern',
+  'help.account.fact.password-refused': 'Lösenordet nekades av servern: ange det nya nedan',
+  'help.account.fact.connection-refused':
+    'Anslutningen nekades av servern: kontrollera kontots inställningar',
   'help.account.fact.offline': 'Offline: ändringarna skickas när anslutningen är tillbaka',
   'help.account.fact.connection-unknown': 'Anslutningsstatusen är ännu inte känd',
   'help.account.fact.first-sync': 'Första synkroniseringen pågår',

@@ -219,6 +219,9 @@ export const settingsScreen = {
   'settings.accounts.meetingResponse.withdrawing': 'Відкликання доступу до календаря…',
   'settings.accounts.meetingResponse.withdrawFailed': 'Не вдалося відкликати доступ до календаря.',
   'settings.accounts.pop3Relay.lastSuccess': 'Останнє отримання POP3: {when}',
+  'settings.accounts.password.label': 'Новий пароль цієї поштової скриньки',
+  'settings.accounts.password.save': 'Під’єднатися знову з цим паролем',
+  'settings.accounts.password.done': 'Пароль збережено: поштову скриньку знову під’єднано.',
   'settings.accounts.pop3Relay.never': 'Отримань POP3 ще не було.',
   'settings.accounts.pop3Relay.failure.insecure': 'Отримання відхилено: з’єднання не зашифроване.',
   'settings.accounts.pop3Relay.failure.auth-failed':
@@ -228,6 +231,9 @@ export const settingsScreen = {
   'settings.accounts.pop3Relay.failure.unreachable': 'Отримання неможливе: сервер недоступний.',
   'settings.accounts.pop3Relay.failure.failed': 'Останнє отримання POP3 не вдалося.',
   'help.account.fact.online': 'З’єднано із сервером',
+  'help.account.fact.password-refused': 'Сервер відхилив пароль: введіть новий нижче',
+  'help.account.fact.connection-refused':
+    'Сервер відхилив з’єднання: перевірте налаштування облікового запису',
   'help.account.fact.offline': 'Поза мережею: зміни буде надіслано після відновлення з’єднання',
   'help.account.fact.connection-unknown': 'Стан з’єднання ще невідомий',
   'help.account.fact.first-sync': 'Триває перша синхронізація',
