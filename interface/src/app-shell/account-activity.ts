@@ -162,7 +162,8 @@ export function readFirstSync(value: unknown): FirstSyncStatus | null {
   };
 }
 
-const hoursMinutes = (iso: string | undefined, locale: string): string => {
+/** A time as hours and minutes in the page's language; empty when it is not one. */
+export const hoursMinutes = (iso: string | undefined, locale: string): string => {
   const date = iso ? new Date(iso) : null;
   return date && !Number.isNaN(date.getTime())
     ? new Intl.DateTimeFormat(locale, { hour: '2-digit', minute: '2-digit' }).format(date)

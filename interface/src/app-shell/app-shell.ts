@@ -351,6 +351,13 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
     });
   };
 
+  /** The folder shown is gone from the server: the tree is read again, the inbox shown, and the page says why. */
+  const folderGone = async (text: string): Promise<void> => {
+    const mine = generation;
+    await reloadFolders(model.folder);
+    if (mine === generation) update({ actionError: text });
+  };
+
   /** Reads the shown account's folders again (keeping them on a failure) and shows `select`. */
   const reloadFolders = async (select: string): Promise<void> => {
     const account = model.account;
@@ -706,6 +713,9 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
           if (mine !== generation) return;
           if (!isUnified) options.onFolderShown?.(target.shown.id, path);
           countsSoon();
+        },
+        onFolderGone: (_path, text) => {
+          if (mine === generation) void folderGone(text);
         },
         ...(options.reportFailure ? { reportFailure: options.reportFailure } : {}),
       });

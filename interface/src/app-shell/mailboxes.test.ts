@@ -89,3 +89,135 @@ test('a mailbox asked for while the first one still connects stays shown when th
     await dom.close();
   }
 });
+
+test('an account offline is told with its next try; one refused, with what to do, never as offline', async () => {
+  const dom = makeDom();
+  try {
+    const record = (id: string, auth: Record<string, unknown>) => ({
+      account: { id, type: 'imap', email: `${id}@cabinet.example`, displayName: id, auth },
+    });
+    const agent = {
+      listAccountRecords: async () => [
+        record('Cabinet', { kind: 'password', passwordSecretRef: 's1' }),
+        record('Clinique', { kind: 'password', passwordSecretRef: 's2' }),
+        record('Hôpital', { kind: 'oauth2', tokenSecretRef: 't1' }),
+      ],
+      addAccount: async () => ({ online: true }),
+      listPendingActions: async () => [],
+    };
+    let told!: (event: Record<string, unknown>) => void;
+    const lines = new Map<string, { text: string; action?: { label: string; run(): void } }>();
+    const opened: string[] = [];
+    const quiet = () => () => undefined;
+    const mailboxes = mountMailboxes(
+      {
+        app: dom.app,
+        win: dom.window,
+        agent,
+        journal: { record: () => undefined },
+        // Each text shows its key and what was put in it.
+        t: (key: string, params?: Record<string, unknown>) =>
+          params ? `${key} ${JSON.stringify(params)}` : key,
+        storage: dom.window.localStorage,
+        locale: { getLocale: () => 'fr' },
+      } as never,
+      {
+        setLine: (
+          name: string,
+          text: (() => string) | null,
+          _detail?: string,
+          action?: { label: () => string; run(): void },
+        ) => {
+          if (!text) lines.delete(name);
+          else
+            lines.set(name, {
+              text: text(),
+              ...(action ? { action: { label: action.label(), run: action.run } } : {}),
+            });
+        },
+      } as never,
+      {
+        list: { accounts: [], records: null },
+        controller: { setMailboxes: () => undefined } as never,
+        listeners: {
+          onAccountStatus: (listener: typeof told) => {
+            told = listener;
+            return () => undefined;
+          },
+          onAccountsChanged: quiet,
+          onSyncDomainsChanged: quiet,
+          watchFolder: quiet,
+        } as never,
+        activity: { readPending: async () => undefined, showAccount: () => undefined } as never,
+        reloadSettings: async () => undefined,
+        openAccountSettings: (accountId) => opened.push(accountId),
+      },
+    );
+    await mailboxes.loadAccounts();
+    const shown = () =>
+      Object.fromEntries(
+        [...lines].map(([name, line]) => [
+          name,
+          line.action ? `${line.text} [${line.action.label}]` : line.text,
+        ]),
+      );
+    const cases: [event: Record<string, unknown>, lines: Record<string, string>][] = [
+      [
+        {
+          accountId: 'Cabinet',
+          online: false,
+          nextRetryAt: new Date(2026, 0, 5, 9, 42, 30).toISOString(),
+        },
+        {
+          'account-offline':
+            'accounts.offline.notice {"accounts":"Cabinet"} accounts.offline.nextTry {"time":"09:42"}',
+        },
+      ],
+      [
+        { accountId: 'Cabinet', online: false, refused: 'auth-failed' },
+        {
+          'account-refused':
+            'accounts.refused.notice {"accounts":"Cabinet"} [accounts.refused.action]',
+        },
+      ],
+      [
+        { accountId: 'Clinique', online: true, refused: 'auth-failed' },
+        {
+          'account-refused':
+            'accounts.refused.notice {"accounts":"Cabinet, Clinique"} [accounts.refused.action]',
+        },
+      ],
+      [
+        { accountId: 'Hôpital', online: false, refused: 'auth-failed' },
+        {
+          'account-refused':
+            'accounts.refused.notice {"accounts":"Cabinet, Clinique"} accounts.connectError {"account":"Hôpital","reason":"agent.error.oauthRecordInvalid"} [accounts.refused.action]',
+        },
+      ],
+      [
+        { accountId: 'Cabinet', online: true },
+        {
+          'account-refused':
+            'accounts.refused.notice {"accounts":"Clinique"} accounts.connectError {"account":"Hôpital","reason":"agent.error.oauthRecordInvalid"} [accounts.refused.action]',
+        },
+      ],
+      [
+        { accountId: 'Clinique', online: false, refused: 'tls-certificate-untrusted' },
+        {
+          'account-refused':
+            'accounts.connectError {"account":"Clinique","reason":"imap.error.tlsUntrusted"} accounts.connectError {"account":"Hôpital","reason":"agent.error.oauthRecordInvalid"}',
+        },
+      ],
+    ];
+    for (const [event, expected] of cases) {
+      told(event);
+      assert.deepEqual(shown(), expected, JSON.stringify(event));
+    }
+    // The way to type the new password opens the first refused account's settings.
+    told({ accountId: 'Clinique', online: false, refused: 'auth-failed' });
+    lines.get('account-refused')!.action!.run();
+    assert.deepEqual(opened, ['Clinique']);
+  } finally {
+    await dom.close();
+  }
+});

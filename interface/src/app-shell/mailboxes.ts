@@ -1,7 +1,8 @@
 // The mailboxes the mail view shows: the account records kept by the agent,
 // each account connected once, the mailbox chosen (the remembered one, the
-// unified view or the placeholder), the account-offline line and the
-// agent's account events. Without the shell the demonstration mailbox opens.
+// unified view or the placeholder), the lines of the accounts offline or
+// refused by their server, and the agent's account events. Without the shell
+// the demonstration mailbox opens.
 
 import type { AppShellController, ShownAccount } from './app-shell.ts';
 import { DEMO_ACCOUNT_ID } from './demo.ts';
@@ -17,12 +18,15 @@ import {
 } from './mailbox-choice.ts';
 import { addAccountParams } from '../accounts/connect-params.ts';
 import { AWAITING_CREDENTIALS, isMssanteRecord } from '../accounts/records.ts';
+import type { AccountStatus } from '@voldrane/contract/account-status';
+import { agentErrorTextKey } from '@voldrane/contract/agent-error-kinds';
 import { agentErrorText } from '../host/agent-caller.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import { ACCOUNT_OPENED_MARK, ACCOUNTS_READ_MARK, markStep } from '../host/paint-marks.ts';
 import type { ListAccount } from '../message-list/controller.ts';
 import type { SpecialRole } from '../message-list/destinations.ts';
 import type { AccountActivity } from './account-activity-box.ts';
+import { hoursMinutes } from './account-activity.ts';
 import type { Frame } from './frame.ts';
 import type { Json, MountContext } from '../host/mount-context.ts';
 
@@ -132,9 +136,11 @@ export function mountMailboxes(
     reloadSettings(): Promise<void>;
     /** A change reported in an account's inbox (new-mail notices). */
     onInboxChange?(accountId: string, change: unknown): void;
+    /** Opens the account's settings, where a refused password is replaced. */
+    openAccountSettings?(accountId: string): void;
   },
 ): Mailboxes {
-  const { app, agent, journal, t, storage } = context;
+  const { app, agent, journal, t, storage, locale } = context;
   const { list, controller, listeners, activity } = parts;
   const { setLine } = frame;
 
@@ -167,12 +173,63 @@ export function mountMailboxes(
     }
   };
 
-  const offline = new Set<string>();
+  // What each account's connection is, as the agent last told it.
+  const statuses = new Map<string, AccountStatus>();
   const renderOffline = (): void => {
-    const names = list.accounts.filter((a) => offline.has(a.id)).map((a) => a.displayName);
+    const shown = list.accounts.filter((a) => statuses.has(a.id));
+    const status = (a: StoredAccount) => statuses.get(a.id)!;
+    // Offline is only what the server cannot be reached for: the agent tries again on its own.
+    const offline = shown.filter((a) => !status(a).online && !status(a).refused);
+    const retries = offline
+      .map((a) => status(a).nextRetryAt)
+      .filter((at): at is string => typeof at === 'string')
+      .sort();
     setLine(
       'account-offline',
-      names.length ? () => t('accounts.offline.notice', { accounts: names.join(', ') }) : null,
+      offline.length
+        ? () =>
+            t('accounts.offline.notice', {
+              accounts: offline.map((a) => a.displayName).join(', '),
+            }) +
+            (retries[0]
+              ? ` ${t('accounts.offline.nextTry', { time: hoursMinutes(retries[0], locale.getLocale()) })}`
+              : '')
+        : null,
+    );
+    // Refused: nothing is tried again until the user acts; a password is typed in the settings.
+    const byPassword = (a: StoredAccount) => ((a.record.auth ?? {}) as Json).kind === 'password';
+    const passwords = shown.filter((a) => status(a).refused === 'auth-failed' && byPassword(a));
+    const others = shown.filter((a) => status(a).refused && !passwords.includes(a));
+    const open = parts.openAccountSettings;
+    setLine(
+      'account-refused',
+      passwords.length || others.length
+        ? () =>
+            [
+              ...(passwords.length
+                ? [
+                    t('accounts.refused.notice', {
+                      accounts: passwords.map((a) => a.displayName).join(', '),
+                    }),
+                  ]
+                : []),
+              ...others.map((a) =>
+                t('accounts.connectError', {
+                  account: a.displayName,
+                  // A sign-in refused: the mailbox is connected again from its settings.
+                  reason: t(
+                    status(a).refused === 'auth-failed'
+                      ? agentErrorTextKey('oauth-record-invalid')
+                      : agentErrorTextKey(status(a).refused!),
+                  ),
+                }),
+              ),
+            ].join(' ')
+        : null,
+      undefined,
+      passwords.length && open
+        ? { label: () => t('accounts.refused.action'), run: () => open(passwords[0]!.id) }
+        : undefined,
     );
   };
 
@@ -185,8 +242,9 @@ export function mountMailboxes(
       attempt = agent!.addAccount(addAccountParams(account.record)).then(
         (answer) => {
           markStep(context.win, ACCOUNT_OPENED_MARK);
-          if (answer?.online === true) offline.delete(account.id);
-          else offline.add(account.id);
+          // The agent's own word on the account, when it came first, says more.
+          if (!statuses.has(account.id))
+            statuses.set(account.id, { online: answer?.online === true });
           renderOffline();
           void activity.readPending(account.id);
           // A change in the account's inbox refreshes the list (at most once per pause).
@@ -230,7 +288,7 @@ export function mountMailboxes(
       connections.delete(gone);
       inboxWatches.get(gone)?.();
       inboxWatches.delete(gone);
-      offline.delete(gone);
+      statuses.delete(gone);
       activity.forget(gone);
       void agent.removeAccount({ accountId: gone }).catch(() => undefined);
     }
@@ -290,9 +348,8 @@ export function mountMailboxes(
   };
 
   if (listeners) {
-    listeners.onAccountStatus(({ accountId, online }) => {
-      if (online) offline.delete(accountId);
-      else offline.add(accountId);
+    listeners.onAccountStatus(({ accountId, ...status }) => {
+      statuses.set(accountId, status);
       renderOffline();
     });
     listeners.onAccountsChanged(() => {

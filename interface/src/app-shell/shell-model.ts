@@ -36,6 +36,7 @@ export const STATUS_LINES = [
   'unsupported-version',
   'update-exit-refused',
   'account-offline',
+  'account-refused',
   'notifications-paused',
   'key-store',
   'stores-set-aside',

@@ -236,6 +236,10 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
     activity,
     reloadSettings: () => settings!.load(),
     onInboxChange: (accountId, change) => mail.newMail(accountId, change),
+    openAccountSettings: (accountId) => {
+      mail.showPanel('settings');
+      settingsScreen?.openAccount(accountId);
+    },
   });
   listeners?.onFolderTransfer?.(({ accountId, progress }) =>
     controller.folderTransfer(accountId, progress),

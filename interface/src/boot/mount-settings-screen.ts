@@ -9,6 +9,7 @@ import type { HubController } from '../assistant/hub-controller.ts';
 import { assistantServices } from '../assistant/settings-services.ts';
 import type { AgentListeners } from '../host/agent-events.ts';
 import type { MountContext } from '../host/mount-context.ts';
+import type { AccountStatus } from '@voldrane/contract/account-status';
 import type { AccountState } from '../settings/account-services.ts';
 import {
   pageSettingsServices,
@@ -30,10 +31,17 @@ export interface MountedSettingsScreen {
   operations: SettingsOperations;
   /** Reads the accounts again (one was added or changed elsewhere). */
   reloadAccounts(): Promise<void>;
+  /** Shows an account's detail in the accounts section (the panel is shown by the caller). */
+  openAccount(accountId: string): void;
   /** The add-on host, once mounted: its changes redraw the add-ons page. */
   attachAddons(host: AddonHost): void;
   /** The assistant's hub link, once mounted: the AI page shows its state. */
   attachHub(hub: HubController): void;
+}
+
+/** An account's connection as its state card reads it: members absent now are cleared. */
+function connectionOf(status: AccountStatus): Pick<AccountState, 'online' | 'refused'> {
+  return { online: status.online, refused: status.refused };
 }
 
 export function mountSettingsView(
@@ -66,7 +74,9 @@ export function mountSettingsView(
     onSettings: (record) => settings.adopt(record),
   });
   settings.onApplied((record) => controller.receive(record));
-  mountSettingsScreen(frame.settingsView, controller, t, (listener) => locale.subscribe(listener));
+  const screen = mountSettingsScreen(frame.settingsView, controller, t, (listener) =>
+    locale.subscribe(listener),
+  );
   const operations = createSettingsOperations(controller, {
     accounts: () => accounts,
     ...(services.cleanOfflineCache ? { cleanOfflineCache: services.cleanOfflineCache } : {}),
@@ -81,15 +91,15 @@ export function mountSettingsView(
       (statuses) => {
         for (const [accountId, status] of Object.entries(statuses ?? {}))
           if (states[accountId]?.online === undefined && typeof status?.online === 'boolean')
-            states[accountId] = { ...states[accountId], online: status.online };
+            states[accountId] = { ...states[accountId], ...connectionOf(status) };
         touch();
       },
       () => undefined,
     );
   options.diagnostics?.subscribe(() => controller.ops().setState('updates', {}));
   services.migration?.subscribe(() => controller.ops().setState('migration', {}));
-  options.listeners?.onAccountStatus(({ accountId, online }) => {
-    states[accountId] = { ...states[accountId], online };
+  options.listeners?.onAccountStatus(({ accountId, ...status }) => {
+    states[accountId] = { ...states[accountId], ...connectionOf(status) };
     touch();
   });
   options.listeners?.onFirstSync(({ accountId, status }) => {
@@ -140,6 +150,10 @@ export function mountSettingsView(
     controller,
     operations,
     reloadAccounts,
+    openAccount(accountId) {
+      controller.ops().setState('accounts', { selected: accountId, confirmRemove: null });
+      screen.showSection('accounts');
+    },
     attachHub(link) {
       hub = link;
       link.subscribe(() => controller.ops().setState('aiAssistant', {}));

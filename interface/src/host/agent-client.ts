@@ -7,6 +7,7 @@
 // still read them defensively, since the agent may be older or newer than
 // the page.
 
+import type { AccountStatus } from '@voldrane/contract/account-status';
 import type { VacationResponder } from '@voldrane/contract/mail-rules';
 import type { AgentCall } from './agent-caller.ts';
 
@@ -328,7 +329,7 @@ export interface AgentMethods {
   syncOpenedFolder(params: FolderParams): Promise<{ online: boolean }>;
   setWorkOffline(params: { offline: boolean }): Promise<{ offline: boolean }>;
   firstSyncStatuses(params: NoParams): Promise<Record<string, FirstSyncRecord>>;
-  accountStatuses(params: NoParams): Promise<Record<string, { online: boolean }>>;
+  accountStatuses(params: NoParams): Promise<Record<string, AccountStatus>>;
   keyStoreStatus(params: NoParams): Promise<KeyStoreStatusAnswer | null>;
   /** Asks the keyring again; `reopened` when the stores shut for want of their key are open now. */
   keyStoreRetry(

@@ -2,6 +2,7 @@
 // single bridge event; the readers below turn the ones the mail view follows
 // into typed values and drop the malformed.
 
+import { readAccountStatus, type AccountStatus } from '@voldrane/contract/account-status';
 import type { AgentClient } from './agent-client.ts';
 import type { ShellBridge } from './shell-bridge.ts';
 
@@ -48,9 +49,8 @@ export function createAgentEvents(bridge: ShellBridge): AgentEventSource {
   };
 }
 
-export interface AccountStatusEvent {
+export interface AccountStatusEvent extends AccountStatus {
   accountId: string;
-  online: boolean;
 }
 
 export interface AccountEvent<T = unknown> {
@@ -103,11 +103,12 @@ export function createAgentListeners(agent: AgentClient, events: AgentEventSourc
   };
 
   return {
-    onAccountStatus: on('account-status', (p) =>
-      typeof p.accountId === 'string'
-        ? { accountId: p.accountId, online: p.online === true }
-        : null,
-    ),
+    onAccountStatus: on('account-status', (p) => {
+      const status = readAccountStatus({ ...p, online: p.online === true });
+      return typeof p.accountId === 'string' && status
+        ? { accountId: p.accountId, ...status }
+        : null;
+    }),
     onAccountsChanged: on('accounts-changed', () => undefined),
     onSyncDomainsChanged: on('sync-domains-changed', (p) => {
       const domains = (Array.isArray(p.domains) ? p.domains : [])

@@ -216,6 +216,13 @@ test('agent events reach their listeners in the shape the features read', async 
     'one subscription per registration',
   );
   shell.agentEvent('account-status', { accountId: 'a', online: true });
+  shell.agentEvent('account-status', {
+    accountId: 'a',
+    online: false,
+    nextRetryAt: '2026-01-05T09:00:05.000Z',
+  });
+  shell.agentEvent('account-status', { accountId: 'a', online: false, refused: 'auth-failed' });
+  shell.agentEvent('account-status', { accountId: 'a', online: false, refused: 'une phrase' });
   shell.agentEvent('sync-domains-changed', { domains: [{ domain: 'contacts' }, { domain: 3 }] });
   shell.agentEvent('sync-domains-changed', { domains: [{ domain: 7 }] });
   shell.agentEvent('first-sync', { status: { state: 'done' } });
@@ -225,6 +232,9 @@ test('agent events reach their listeners in the shape the features read', async 
   shell.agentEvent('accounts-changed', null);
   assert.deepEqual(got, [
     ['status', { accountId: 'a', online: true }],
+    ['status', { accountId: 'a', online: false, nextRetryAt: '2026-01-05T09:00:05.000Z' }],
+    ['status', { accountId: 'a', online: false, refused: 'auth-failed' }],
+    ['status', { accountId: 'a', online: false }],
     ['domains', ['contacts']],
     ['first-sync', { accountId: 'a', status: { state: 'done' } }],
     ['pending', 'a'],

@@ -1,5 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { AgentCallError } from '../host/agent-caller.ts';
+import { en } from '../i18n/en/index.ts';
 import { el, emptyFolders, setup } from './list-fixture.ts';
 import { numbered, scriptedAgent } from './scripted-agent.ts';
 
@@ -49,6 +51,30 @@ test('a failed search empties the list and shows its text', async () => {
   const model = controller.getModel().messageList;
   assert.deepEqual(model.items, []);
   assert.equal(model.options.error, 'Compte agent inconnu ou non connecté : "acc".');
+});
+
+test('a folder shown that the server no longer holds says so in the page’s language', async () => {
+  // Listed from the copy kept here at first ("no message"), then found gone
+  // by the synchronisation the opening asked for.
+  const agent = scriptedAgent({ acc: { INBOX: numbered(2), ...emptyFolders } });
+  let gone = false;
+  const answer = agent.call;
+  agent.call = async (method, params) => {
+    const folder = (params as { folder?: unknown } | undefined)?.folder;
+    if (method === 'syncOpenedFolder' && folder === 'Archives') gone = true;
+    if (gone && folder === 'Archives')
+      throw new AgentCallError('folder-not-found', 'Dossier introuvable : "Archives".');
+    return answer(method, params);
+  };
+  const told = Promise.withResolvers<[string, string]>();
+  const { controller } = setup(agent, {
+    t: (key) => en[key] ?? key,
+    onFolderGone: (path, text) => told.resolve([path, text]),
+  });
+  await controller.load();
+  await controller.showFolder('Archives');
+  assert.deepEqual(await told.promise, ['Archives', en['agent.error.folderNotFound']]);
+  assert.equal(controller.getModel().messageList.options.error, en['agent.error.folderNotFound']);
 });
 
 test('an action the list does not answer closes the row menu', async () => {

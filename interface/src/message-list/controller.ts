@@ -6,7 +6,7 @@
 // `data-action` value.
 
 import type { SenderCategory } from '../mail/sorting-lists.ts';
-import { agentErrorText } from '../host/agent-caller.ts';
+import { agentErrorKind, agentErrorText } from '../host/agent-caller.ts';
 import { standaloneSteps } from './quick-step-run.ts';
 import { inboxPath, specialFolder, type FolderInfo, type SpecialRole } from './destinations.ts';
 import {
@@ -393,14 +393,16 @@ export class MessageListController {
       this.#complete = false;
       this.#ctx = this.#makeContext();
     }
-    if (!this.#unified) {
-      // The agent synchronises the folder now; its answer refreshes the list
-      // when the folder is still the one shown.
+    // The agent synchronises the folder now; its answer (or its finding the
+    // folder gone from the server) refreshes the list while it is shown.
+    const refresh = () => (this.#folder === path ? this.refreshMessages() : undefined);
+    if (!this.#unified)
       this.#o.agent
         .syncOpenedFolder({ accountId: this.#o.accountId, folder: path })
-        .then(() => (this.#folder === path ? this.refreshMessages() : undefined))
+        .then(refresh, (e: unknown) => {
+          if (agentErrorKind(e) === 'folder-not-found') return refresh();
+        })
         .catch(() => undefined);
-    }
     await this.#load({ keepOpen: false });
   }
 
@@ -483,6 +485,7 @@ export class MessageListController {
       if (!current()) return;
       if (this.#search !== null) this.#setMessages([]);
       this.#error = agentErrorText(error, this.#t);
+      if (agentErrorKind(error) === 'folder-not-found') this.#o.onFolderGone?.(folder, this.#error);
     } finally {
       if (current()) this.#loading = false;
     }

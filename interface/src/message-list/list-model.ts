@@ -62,6 +62,8 @@ export interface ListControllerOptions {
   reportFailure?: (report: { total: number; reasons: string[] }) => void;
   onListRecomputed?: (ms: number, count: number) => void;
   onFolderShown?: (path: string) => void;
+  /** The folder shown is gone from the server (`text` says so in the page's language). */
+  onFolderGone?: (path: string, text: string) => void;
   onOpen?: (row: MessageListItem) => void;
   lastOpened?: { save(id: string): void };
   timers?: Timers;

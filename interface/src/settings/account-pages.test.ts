@@ -1,6 +1,7 @@
 // The mailbox and signature pages over an account registry kept in memory:
 // order changes saved only when they change, the identity's checks, removal
-// with its secret, and shared signatures written into the chosen accounts.
+// with its secret, a password refused by the server replaced, and shared
+// signatures written into the chosen accounts.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -8,7 +9,9 @@ import { memoryAccountAgent } from '../accounts/memory.ts';
 import type { ImapAccount } from '../accounts/records.ts';
 import { identityFromForm } from './account-identity.ts';
 import { ACCOUNT_PAGES, orderAfterDrop, orderAfterMove } from './account-pages.ts';
-import type { AccountServices } from './account-services.ts';
+import type { StoredAccountRecord } from '../accounts/registry.ts';
+import type { AccountServices, AccountState } from './account-services.ts';
+import type { UnlockPorts } from './awaiting-credentials.ts';
 import { createAccountPersistence } from './accounts.ts';
 import { createSettingsService, memorySettingsStore } from './service.ts';
 import { createSettingsController, fieldsOf } from './settings-page.ts';
@@ -24,7 +27,9 @@ const account = (id: string, email: string, ref: string): ImapAccount => ({
   auth: { kind: 'password', passwordSecretRef: ref },
 });
 
-async function harness() {
+async function harness(
+  more: (agent: ReturnType<typeof memoryAccountAgent>) => Partial<AccountServices> = () => ({}),
+) {
   const agent = memoryAccountAgent();
   let saves = 0;
   const accounts = createAccountPersistence(
@@ -48,7 +53,7 @@ async function harness() {
   const service = createSettingsService({ settingsStore: memorySettingsStore() });
   const controller = createSettingsController<AccountServices>({
     service,
-    services: { accounts, secrets: agent },
+    services: { accounts, secrets: agent, ...more(agent) },
     pages: ACCOUNT_PAGES,
     t: (k) => k,
     locale: () => 'fr',
@@ -128,6 +133,57 @@ test('removing a mailbox takes a second click and deletes its password secret', 
   );
   assert.equal(agent.secrets.has(ref), false);
   assert.equal(agent.records.has('cabinet'), false);
+});
+
+test('a password the server refuses is said first and replaced from the account’s detail', async () => {
+  const states: Record<string, AccountState> = {};
+  const opened: string[] = [];
+  const { controller, agent, accounts } = await harness((agent) => ({
+    accountStates: () => states,
+    unlock: {
+      setSecret: (value) => agent.setSecret(value),
+      deleteSecret: (ref) => agent.deleteSecret(ref),
+      // The server takes only the new password.
+      testConnection: async (params) =>
+        agent.secrets.get(String(params.passwordSecretRef)) === 'nouveau'
+          ? { imap: { ok: true }, smtp: { ok: true } }
+          : { imap: { ok: false, errorKind: 'auth-failed' } },
+      testEws: async () => ({ ok: false }),
+      readRecord: async (id) => (agent.records.get(id) as StoredAccountRecord) ?? null,
+      saveRecord: (record) => agent.saveAccountRecord(record),
+      open: async (account) => void opened.push(account.id),
+    } satisfies UnlockPorts,
+  }));
+  const page = ACCOUNT_PAGES[0]!;
+  const detail = () => page.render(controller.view());
+  const facts = () => [...detail().matchAll(/data-fact="([^"]+)"/g)].map((m) => m[1]);
+  const refOf = () =>
+    (accounts.listAccounts()[0]!.account.auth as { passwordSecretRef: string }).passwordSecretRef;
+  const refused = refOf();
+
+  states.cabinet = { online: false };
+  assert.deepEqual(facts(), ['offline']);
+  assert.doesNotMatch(detail(), /data-form="settings.account.password"/);
+  // Refused while the connection it had still reads: the refusal is what is said.
+  states.cabinet = { online: true, refused: 'auth-failed' };
+  assert.deepEqual(facts(), ['password-refused', 'online']);
+  states.cabinet = { online: false, refused: 'auth-failed' };
+  assert.deepEqual(facts(), ['password-refused']);
+  assert.match(detail(), /data-form="settings.account.password"/);
+
+  const type = (password: string) =>
+    controller.submit('settings.account.password', fieldsOf({ accountId: 'cabinet', password }));
+  await type('encore-l-ancien');
+  assert.match(detail(), /data-role="account-password-result"[^>]*>imap.error.authFailed</);
+  assert.equal(refOf(), refused);
+  await type('nouveau');
+  assert.match(
+    detail(),
+    /data-role="account-password-result"[^>]*>settings.accounts.password.done</,
+  );
+  assert.deepEqual(opened, ['cabinet']);
+  assert.equal(agent.secrets.get(refOf()), 'nouveau');
+  assert.equal(agent.secrets.has(refused), false);
 });
 
 test('a shared signature goes into the chosen accounts and leaves the others', async () => {

@@ -12,6 +12,7 @@ import {
   refreshOAuthProviders,
 } from './account-add-dialog.ts';
 import { IDENTITY_FORMS, identityForm } from './account-identity.ts';
+import { PASSWORD_FORMS, passwordPart, passwordRefused } from './account-password.ts';
 import {
   DEFAULT_ACCOUNT_COLOUR,
   accountChange,
@@ -77,9 +78,12 @@ export function orderAfterMove(ids: readonly string[], id: string, by: -1 | 1): 
 function stateCard(v: View, entry: RegistryEntry): string {
   const state = v.services.accountStates?.()[entry.account.id] ?? {};
   const facts: [code: string, severity: 'ok' | 'warning' | 'error' | 'unknown'][] = [];
+  // A refusal first: the connection still open (or not) matters less than what to do.
+  if (passwordRefused(v, entry)) facts.push(['password-refused', 'error']);
+  else if (state.refused) facts.push(['connection-refused', 'error']);
   if (state.online === true) facts.push(['online', 'ok']);
-  else if (state.online === false) facts.push(['offline', 'error']);
-  else facts.push(['connection-unknown', 'unknown']);
+  else if (state.online === false && !state.refused) facts.push(['offline', 'error']);
+  else if (state.online === undefined) facts.push(['connection-unknown', 'unknown']);
   if (state.firstSync && state.firstSync.state !== 'done') facts.push(['first-sync', 'warning']);
   if (state.pendingActions) facts.push(['pending-actions', 'warning']);
   return (
@@ -211,6 +215,7 @@ function accountDetail(v: View, entry: RegistryEntry): string {
     `<div class="settings-account-detail" data-role="account-detail" data-account-id="${id}">` +
     `<h3>${esc(account.displayName)} — ${esc(account.email)}</h3>` +
     stateCard(v, entry) +
+    passwordPart(v, entry) +
     pop3Line(v, entry) +
     `<div class="settings-row">` +
     button('settings.account.moveUp', v.t('settings.accounts.moveUp'), ` data-account-id="${id}"`) +
@@ -297,6 +302,7 @@ const accounts: SettingsPage<AccountServices> = {
     ...ADD_MAILBOX_FORMS,
     ...IDENTITY_FORMS,
     ...VACATION_FORMS,
+    ...PASSWORD_FORMS,
     'settings.account.specialFolders': async (fields, page) => {
       const id = textField(fields, 'accountId');
       const port = page.services.accounts!;

@@ -2,6 +2,8 @@
 // secrets, the account states heard from the agent, the vacation replies, the
 // add-mailbox flows, and the one way an account change is saved and told.
 
+import type { AccountRefusal } from '@voldrane/contract/account-status';
+import type { UnlockPorts } from './awaiting-credentials.ts';
 import type { VacationResponder } from '@voldrane/contract/mail-rules';
 import type { AccountFormValues } from '../accounts/add-flows.ts';
 import type { Identity, RegistryEntry } from '../accounts/registry.ts';
@@ -26,6 +28,8 @@ export interface AccountsPort {
 /** What the page knows of an account's life, from the agent's events. */
 export interface AccountState {
   online?: boolean;
+  /** The server refused the account: see `AccountStatus.refused`. */
+  refused?: AccountRefusal | undefined;
   firstSync?: { state: string; foldersDone: number; foldersTotal: number } | null;
   pendingActions?: number;
 }
@@ -37,6 +41,8 @@ export interface Pop3RelayState {
 
 export interface AccountServices {
   accounts?: AccountsPort | null;
+  /** Storing, testing and keeping a password typed for an account. */
+  unlock?: UnlockPorts;
   secrets?: {
     setSecret(value: string): Promise<string>;
     deleteSecret(ref: string): Promise<unknown>;

@@ -1,5 +1,6 @@
-// Unlocking an account that came from another device without its password:
-// what is tested, what is kept, and that a secret not kept is deleted.
+// Unlocking an account that came from another device without its password,
+// or replacing one its server refuses: what is tested, what is kept, and that
+// a secret not kept (or replaced) is deleted.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
@@ -8,6 +9,8 @@ import type { StoredAccountRecord } from '../accounts/registry.ts';
 import {
   awaitingKind,
   CHANGED_DURING_TEST,
+  PASSWORD_REPLACED,
+  replacePassword,
   unlockAccount,
   UNLOCKED,
   type UnlockPorts,
@@ -149,4 +152,50 @@ test('what is tested: EWS with the shared address, POP3 by its protocol, the use
     ),
     'sign-in',
   );
+});
+
+test('a password the server refuses is replaced only by one that works, and its secret then deleted', async () => {
+  const refusedRecord = (auth: Record<string, unknown>) => record({ auth });
+  const cases: {
+    name: string;
+    auth: Record<string, unknown>;
+    typed: string;
+    key: string;
+    /** The secrets left: the refused one's and, when kept, the new one's. */
+    left: string[];
+  }[] = [
+    {
+      name: 'the new password',
+      auth: { kind: 'password', username: 'lemoine', passwordSecretRef: 'ancien' },
+      typed: 'nouveau',
+      key: PASSWORD_REPLACED,
+      left: ['nouveau'],
+    },
+    {
+      name: 'the refused one again',
+      auth: { kind: 'password', username: 'lemoine', passwordSecretRef: 'ancien' },
+      typed: 'refusé',
+      key: 'imap.error.authFailed',
+      left: ['refusé-avant'],
+    },
+    {
+      name: 'a mailbox signed in with a token',
+      auth: { kind: 'oauth2', username: 'lemoine', tokenSecretRef: 'jeton' },
+      typed: 'nouveau',
+      key: CHANGED_DURING_TEST,
+      left: ['refusé-avant'],
+    },
+  ];
+  for (const c of cases) {
+    const { port, secrets, saved, opened } = ports({
+      stored: refusedRecord(c.auth),
+      password: 'nouveau',
+    });
+    // The secret of the password the server now refuses.
+    secrets.set('ancien', 'refusé-avant');
+    assert.equal(await replacePassword('cabinet', c.typed, port), c.key, c.name);
+    assert.deepEqual([...secrets.values()], c.left, c.name);
+    assert.equal(saved.length, c.key === PASSWORD_REPLACED ? 1 : 0, c.name);
+    assert.deepEqual(opened, c.key === PASSWORD_REPLACED ? ['cabinet'] : [], c.name);
+  }
 });

@@ -1,6 +1,7 @@
-// Accounts that came from another device without their secret: the user types
-// the password here; it is stored, the mailbox is tested with it, and only a
-// working password that still matches an unchanged record is kept.
+// A password the user types for an account: one that came from another device
+// without its secret, or one whose password the server refused. It is stored,
+// the mailbox is tested with it, and only a working password that still
+// matches an unchanged record is kept; the mailbox then opens with it.
 
 import { testMessageKey, type TestResult } from '../accounts/connection-test.ts';
 import { AWAITING_CREDENTIALS, type Account } from '../accounts/records.ts';
@@ -27,6 +28,7 @@ export interface UnlockPorts {
 /** Shown when the record changed (on another device) while its password was tested. */
 export const CHANGED_DURING_TEST = 'settings.inventory.unlock.changed';
 export const UNLOCKED = 'settings.inventory.unlock.done';
+export const PASSWORD_REPLACED = 'settings.accounts.password.done';
 
 /** Whether an account waits for its secret, and whether a password can be typed for it. */
 export function awaitingKind(account: Account): 'password' | 'sign-in' | null {
@@ -71,20 +73,59 @@ async function testWith(account: Account, ref: string, ports: UnlockPorts): Prom
   return incoming.ok ? result(answer?.smtp) : incoming;
 }
 
+/** Whether the account signs in with a password (not a token). */
+export function signsInWithPassword(account: Account): boolean {
+  return (account.auth as { kind?: string }).kind === 'password';
+}
+
 /**
- * Stores the typed password, tests the account with it and, when it works and
- * the record is still the one tested, saves the record with the new secret and
- * opens the account. Returns the message key to show under the account.
+ * The password of an account that came without it: see `keepTypedPassword`.
+ * Returns the message key to show under the account.
  */
-export async function unlockAccount(
+export function unlockAccount(
   accountId: string,
   password: string,
   ports: UnlockPorts,
 ): Promise<string> {
+  return keepTypedPassword(
+    accountId,
+    password,
+    ports,
+    (account) => awaitingKind(account) === 'password',
+    UNLOCKED,
+  );
+}
+
+/**
+ * A new password for an account whose password the server refused: see
+ * `keepTypedPassword`; the secret of the refused one is deleted once the
+ * account has opened with the new.
+ */
+export function replacePassword(
+  accountId: string,
+  password: string,
+  ports: UnlockPorts,
+): Promise<string> {
+  return keepTypedPassword(accountId, password, ports, signsInWithPassword, PASSWORD_REPLACED);
+}
+
+/**
+ * Stores the typed password, tests the account with it and, when it works and
+ * the record is still the one tested (and still `wanted`), saves the record
+ * with the new secret, opens the account and deletes the secret it replaced.
+ * Returns the message key to show under the account: `done`, or why not.
+ */
+async function keepTypedPassword(
+  accountId: string,
+  password: string,
+  ports: UnlockPorts,
+  wanted: (account: Account) => boolean,
+  done: string,
+): Promise<string> {
   if (!password) return 'imap.error.authFailed';
   // Tested as the agent has it, not as the page last drew it.
   const record = await ports.readRecord(accountId);
-  if (!record || awaitingKind(record.account) !== 'password') return CHANGED_DURING_TEST;
+  if (!record || !wanted(record.account)) return CHANGED_DURING_TEST;
   const ref = await ports.setSecret(password);
   let kept = false;
   try {
@@ -103,7 +144,11 @@ export async function unlockAccount(
     await ports.saveRecord({ ...now, account });
     kept = true;
     await ports.open(account).catch(() => undefined);
-    return UNLOCKED;
+    // The password it replaces is of no more use (the account just opened with the new one).
+    const previous = (now.account.auth as { passwordSecretRef?: string }).passwordSecretRef;
+    if (previous && previous !== AWAITING_CREDENTIALS && previous !== ref)
+      await ports.deleteSecret(previous).catch(() => undefined);
+    return done;
   } catch {
     return 'settings.inventory.failed';
   } finally {

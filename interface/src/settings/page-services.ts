@@ -49,7 +49,6 @@ export type SettingsServices = GeneralServices &
     addonProposals?(): Promise<{ addonId: string; permission: string }[] | null>;
     declineProposal?(addonId: string, permission: string): Promise<unknown>;
     readCard?(pin: string | null): Promise<unknown>;
-    unlock?: UnlockPorts;
   };
 
 /** Every page of the screen: adding a page is one more entry here. */
