@@ -58,10 +58,20 @@ class Recorder:
         return "250 2.0.0 Message accepted"
 
 
+def current_users():
+    # The accounts as they stand at this login: a test may change a password
+    # while the server runs (users.json beside the messages).
+    try:
+        with open(os.path.join(folder, "users.json")) as f:
+            return json.load(f)
+    except FileNotFoundError:
+        return users
+
+
 def authenticator(server, session, envelope, mechanism, auth_data):
     if isinstance(auth_data, LoginPassword):
         login, password = auth_data.login.decode(), auth_data.password.decode()
-        if users.get(login) == password:
+        if current_users().get(login) == password:
             return AuthResult(success=True, auth_data=login)
     return AuthResult(success=False, handled=False)
 

@@ -1,4 +1,4 @@
-import { readdirSync, readFileSync } from 'node:fs';
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { join } from 'node:path';
 import { startServer, type RunningServer } from './server.ts';
@@ -41,6 +41,8 @@ export interface RunningSmtpServer {
    * sent has been received or refused.
    */
   connections: () => { opened: number; closed: number };
+  /** Changes an account's password: the logins that follow need the new one. */
+  setPassword: (user: string, password: string) => void;
   stop: () => Promise<void>;
 }
 
@@ -91,12 +93,15 @@ export async function startSmtpServer(options: SmtpServerOptions): Promise<Runni
     size: options.size,
     dataReplyDelay: options.dataReplyDelay,
   });
+  const users = { ...options.users };
   const server = await startServer({
     command: '/usr/bin/python3',
     args: (port, dir) => [SCRIPT, String(port), dir, config],
     ...(options.port !== undefined ? { port: options.port } : {}),
   });
   const folder = join(server.dir, 'messages');
+  // Read by the server at each login.
+  const writeUsers = () => writeFileSync(join(server.dir, 'users.json'), JSON.stringify(users));
   return {
     port: server.port,
     server,
@@ -129,6 +134,10 @@ export async function startSmtpServer(options: SmtpServerOptions): Promise<Runni
         opened: lines.filter((line) => line === 'opened').length,
         closed: lines.filter((line) => line === 'closed').length,
       };
+    },
+    setPassword: (user, password) => {
+      users[user] = password;
+      writeUsers();
     },
     stop: () => server.stop(),
   };
