@@ -8,7 +8,8 @@ import {
   type SessionConnection,
 } from './session-options.ts';
 import { MailSession } from './mail-session.ts';
-import { isTransient } from './errors.ts';
+import { accountRefusal, isTransient } from './errors.ts';
+import { TokenLoginNotOfferedError } from '../mail/error-kinds.ts';
 import { renameFolder } from '../folders/folder-actions.ts';
 import { ENVELOPE_BATCH } from '../cache/envelope-sync.ts';
 import type { EarlyReads } from '../mail/imap-transport.ts';
@@ -46,6 +47,24 @@ test('only unavailable logins, unreachable hosts and time-outs are transient', (
   ];
   for (const [error, transient] of cases)
     assert.equal(isTransient(error), transient, JSON.stringify(error));
+});
+
+test('only refused credentials, an untrusted certificate and a sign-in not offered stop the retries', () => {
+  const cases: [unknown, string | null][] = [
+    [{ authenticationFailed: true, responseText: 'Authentication failed.' }, 'auth-failed'],
+    [{ serverResponseCode: 'AUTHENTICATIONFAILED', responseStatus: 'NO' }, 'auth-failed'],
+    [{ serverResponseCode: 'UNAVAILABLE', authenticationFailed: true }, null],
+    [{ code: 'CERT_HAS_EXPIRED' }, 'tls-certificate-untrusted'],
+    [new TokenLoginNotOfferedError(), 'token-not-offered'],
+    [{ code: 'ECONNREFUSED' }, null],
+    [{ code: 'ETIMEDOUT' }, null],
+    // A connection reset during the login, or any failure of no known kind: tried again.
+    [Object.assign(new Error('read ECONNRESET'), { code: 'ECONNRESET' }), null],
+    [new Error('Connection not available'), null],
+    [Object.assign(new Error('disque plein'), { code: 'ENOSPC' }), null],
+  ];
+  for (const [error, refusal] of cases)
+    assert.equal(accountRefusal(error), refusal, JSON.stringify(error));
 });
 
 /** A server with one INBOX whose snapshots can be made to fail or to wait. */
@@ -211,6 +230,24 @@ test('a waiting retry wakes on demand', async () => {
   await s.close();
 });
 
+test('new credentials go on with a first synchronisation at once, not at its next retry', async () => {
+  let failing = true;
+  const { session: s } = session(
+    'neuf',
+    fakeConnection({
+      snapshot: async () => {
+        if (failing) throw Object.assign(new Error('x'), { code: 'ECONNREFUSED' });
+      },
+    }),
+  );
+  await s.open();
+  await until(() => s.firstSyncStatus?.state === 'retrying');
+  failing = false;
+  assert.equal(await s.useNewCredentials(), 'online');
+  await until(() => s.firstSyncStatus?.state === 'done');
+  await s.close();
+});
+
 test('the first synchronisations of two accounts never run at the same time', async () => {
   let active = 0;
   let most = 0;
@@ -307,6 +344,52 @@ test('after a lost connection, refused credentials are never tried again until n
   assert.equal(logins, loginsBefore + 2);
   assert.deepEqual(statuses.at(-1), { online: true });
   assert.equal(await s.checkMail(), true);
+  await s.close();
+});
+
+test('a reconnection that fails for another reason is tried again on its own, and says when', async () => {
+  let lose!: () => void;
+  let reset = false;
+  const connection = {
+    ...fakeConnection({ snapshot: async () => {} }),
+    onClose: (callback: () => void) => {
+      lose = callback;
+    },
+  } as SessionConnection;
+  const statuses: AccountStatus[] = [];
+  const s = new MailSession({
+    accountId: 'coupure',
+    stores: createMemoryStoresFactory()('coupure'),
+    workOffline: false,
+    connect: async () => {
+      if (reset) throw Object.assign(new Error('read ECONNRESET'), { code: 'ECONNRESET' });
+      return connection;
+    },
+    createSender: () => {
+      throw new Error('no sender');
+    },
+    firstSyncGate: new Chain(),
+    log: () => {},
+    hooks: {
+      accountStatus: (status) => statuses.push(status),
+      firstSync: () => {},
+      messagesChanged: () => {},
+    },
+  });
+  await s.open();
+  await until(() => s.firstSyncStatus?.state === 'done');
+  reset = true;
+  lose();
+  // Asked now: not connected, not refused, and the next try is on its way.
+  assert.equal(await s.checkMail(), false);
+  const last = statuses.at(-1)!;
+  assert.equal(last.online, false);
+  assert.equal(last.refused, undefined);
+  assert.ok(Date.parse(last.nextRetryAt!) > Date.now(), last.nextRetryAt);
+  // The try it scheduled, made now, finds the server back.
+  reset = false;
+  assert.equal(await s.reconnectNow(1), 'online');
+  assert.deepEqual(statuses.at(-1), { online: true });
   await s.close();
 });
 

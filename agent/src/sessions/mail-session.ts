@@ -377,7 +377,10 @@ export class MailSession {
       this.#watches.stopAll();
       await old.close().catch(() => undefined);
     }
-    return this.reconnectNow(0);
+    const result = await this.reconnectNow(0);
+    // A first synchronisation the refusal interrupted goes on now, not at its next retry.
+    if (result === 'online') this.#firstSync.resume();
+    return result;
   }
 
   async #resync(): Promise<void> {
