@@ -43,6 +43,12 @@ export const AGENT_ERROR_KINDS = {
   'oauth-provider-unavailable': 'agent.error.oauthProviderUnavailable',
   /** The stored sign-in cannot be used: the mailbox must be connected again. */
   'oauth-record-invalid': 'agent.error.oauthRecordInvalid',
+  // A write refused while the stores on disk stay shut: nothing is kept in
+  // memory only to be dropped at the unlock or at exit.
+  /** The keyring does not give the stores' key (locked, its prompt dismissed, its item gone). */
+  'keyring-locked': 'agent.error.keyringLocked',
+  /** The secrets' store is damaged: the stores stay shut. */
+  'stores-shut': 'agent.error.storesShut',
 } as const satisfies Record<string, string>;
 
 export type AgentErrorKind = keyof typeof AGENT_ERROR_KINDS;

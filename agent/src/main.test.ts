@@ -147,12 +147,16 @@ test('without a usable key line the agent says why and takes the key itself', as
         c.feed(agent);
         await agent.logLine(c.log);
         if (c.storesBefore) {
-          // Nothing can be kept: the agent runs on memory and the window is told.
+          // Nothing can be kept: the agent runs on memory, refuses what it
+          // could not keep, and the window is told.
           await agent.logLine(
             /aucune nouvelle clé n'est faite, poursuite sans persistance \(magasins en mémoire\)/,
           );
           await agent.logLine(/clé maîtresse aucune \(magasins en mémoire\)/);
-          assert.deepEqual(await agent.reply(1), { id: 1, result: { ref: 'secret-1' } });
+          assert.equal(
+            ((await agent.reply(1)).error as { kind: string } | undefined)?.kind,
+            'keyring-locked',
+          );
           agent.request(2, 'keyStoreStatus');
           const status = (await agent.reply(2)).result as { kind: string };
           assert.equal(status.kind, 'memoire');
@@ -287,6 +291,12 @@ test(
               { file: 'secrets.sqlite', aside: path, shut: true },
             ]);
             assert.deepEqual(await draftIds(second, 4), []);
+            // Nothing is taken that could not be kept.
+            second.request(5, 'draftSave', { draft: DRAFT });
+            assert.equal(
+              ((await second.reply(5)).error as { kind: string } | undefined)?.kind,
+              'stores-shut',
+            );
             assert.match(second.stderr(), /magasin des secrets endommagé : « .*secrets\.sqlite »/);
             second.endInput();
             assert.equal((await second.exited()).code, 0);
@@ -312,6 +322,53 @@ test(
     }
   },
 );
+
+test('a store set aside at a start that is then killed is told at the next start, until the window has shown it', async () => {
+  const dir = tempDir();
+  const key = newKey();
+  const env = { VOLDRANE_AGENT_DATA_DIR: dir.path, VOLDRANE_AGENT_KEY_STDIN: '1', ...NO_KEYRING };
+  const agents: ReturnType<typeof startAgent>[] = [];
+  const started = () => {
+    const agent = startAgent(env);
+    agents.push(agent);
+    agent.write(`${key}\n`);
+    return agent;
+  };
+  try {
+    const first = started();
+    await call(first, 1, 'draftSave', { draft: DRAFT });
+    first.endInput();
+    await first.exited();
+    invertByte(join(dir.path, 'settings.sqlite'), 4096 + 100);
+
+    // Killed once the settings are set aside, before any window asked.
+    const second = started();
+    await second.logLine(/« settings\.sqlite » endommagé/);
+    await second.crash();
+
+    const third = started();
+    const told = (await call(third, 2, 'storesSetAside')) as { file: string; aside: string }[];
+    assert.deepEqual(
+      told.map((s) => s.file),
+      ['settings.sqlite'],
+    );
+    assert.ok(existsSync(told[0]!.aside));
+    // Asked again without being shown (a page reloaded too soon): still told.
+    assert.deepEqual(await call(third, 3, 'storesSetAside'), told);
+    await call(third, 4, 'storesSetAsideShown', { asides: [told[0]!.aside] });
+    third.endInput();
+    await third.exited();
+
+    const fourth = started();
+    assert.deepEqual(await call(fourth, 5, 'storesSetAside'), []);
+    assert.deepEqual(await draftIds(fourth, 6), ['d1']);
+    fourth.endInput();
+    await fourth.exited();
+  } finally {
+    for (const agent of agents) agent.kill();
+    dir.remove();
+  }
+});
 
 test('SIGTERM stops the agent cleanly; trace mode reports calls and the clean stop', async () => {
   const agent = startAgent({ VOLDRANE_AGENT_TRACE: '1' });
@@ -607,9 +664,14 @@ test('with the key in the user file, a keyring that never answers does not hold 
 });
 
 test('a keyring that does not answer holds none of the first answers; once it gives the key the stores open', async (t) => {
-  const cases: { name: string; window: 'waits' | 'tries again' }[] = [
-    { name: 'the page is told by an event', window: 'waits' },
-    { name: "the window's new try waits for the same look-up", window: 'tries again' },
+  const cases: { name: string; window: 'waits' | 'tries again'; silent: StandInKeyringMode }[] = [
+    { name: 'the page is told by an event', window: 'waits', silent: 'bloque' },
+    {
+      // The start's look-up stays stuck on a prompt long gone while a new one answers.
+      name: "the window's new try asks the keyring again rather than wait for the start's look-up",
+      window: 'tries again',
+      silent: 'fige',
+    },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
@@ -624,7 +686,7 @@ test('a keyring that does not answer holds none of the first answers; once it gi
         const callsBefore = keyring.calls().length;
 
         // A keyring waiting on an unlock prompt nobody has seen yet.
-        keyring.set('bloque');
+        keyring.set(c.silent);
         const second = startAgent(env);
         assert.deepEqual(await call(second, 2, 'keyStoreStatus'), {
           kind: 'memoire',
@@ -635,16 +697,16 @@ test('a keyring that does not answer holds none of the first answers; once it gi
           await second.logLine(/trousseau sans réponse/),
           /la recherche de la clé continue/,
         );
-        if (c.window === 'tries again') {
-          second.request(4, 'keyStoreRetry');
-          // Read after the try: the try is waiting by the time this is answered.
-          await call(second, 5, 'keyStoreStatus');
-        }
 
         keyring.set('garde');
-        if (c.window === 'tries again')
-          assert.deepEqual((await second.reply(4)).result, { notice: null, reopened: true });
-        else await second.event('stores-opened');
+        if (c.window === 'tries again') {
+          assert.deepEqual(await call(second, 4, 'keyStoreRetry'), {
+            notice: null,
+            reopened: true,
+          });
+          // Answered while the start's look-up still waits for its tool's limit.
+          assert.doesNotMatch(second.stderr(), /ne répond pas/);
+        } else await second.event('stores-opened');
         assert.deepEqual(await draftIds(second, 6), ['d1']);
         assert.equal(await call(second, 7, 'keyStoreStatus'), null);
         // The page reloads once: on the try's answer, or on the event.
@@ -652,11 +714,72 @@ test('a keyring that does not answer holds none of the first answers; once it gi
           second.messages().some((m) => m.event === 'stores-opened'),
           c.window === 'waits',
         );
-        // The try asked no second look-up of its own.
-        assert.deepEqual(keyring.calls().slice(callsBefore), ['lookup']);
+        // The try asked the keyring itself; waiting, the start's look-up was enough.
+        assert.deepEqual(
+          keyring.calls().slice(callsBefore),
+          c.window === 'waits' ? ['lookup'] : ['lookup', 'lookup'],
+        );
         second.endInput();
         assert.equal((await second.exited()).code, 0);
         assert.match(second.stderr(), /trousseau déverrouillé : magasins chiffrés ouverts/);
+      } finally {
+        keyring.remove();
+        dir.remove();
+      }
+    });
+  }
+});
+
+test('whatever the keyring does, no draft the agent accepted is missing at the third start', async (t) => {
+  // Four behaviours, from the first start or after a start that kept the key;
+  // a draft is saved at each start, then again after the window's new try
+  // with the keyring answering. A save is either kept or refused with a kind.
+  const behaviours: StandInKeyringMode[] = ['garde', 'refuse', 'oublie', 'bloque'];
+  const cases = behaviours.flatMap((mode) => [
+    { name: `${mode} from the first start`, modes: [mode, mode, 'garde'] as const },
+    { name: `${mode} after a start that kept the key`, modes: ['garde', mode, 'garde'] as const },
+  ]);
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const keyring = standInKeyring(c.modes[0]);
+      const dir = tempDir();
+      const env = { ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+      const accepted: string[] = [];
+      let id = 0;
+      const save = async (agent: ReturnType<typeof startAgent>, draftId: string) => {
+        agent.request(++id, 'draftSave', { draft: { ...DRAFT, id: draftId } });
+        const reply = await agent.reply(id);
+        const error = reply.error as { kind: string } | undefined;
+        if (error) assert.equal(error.kind, 'keyring-locked', draftId);
+        else accepted.push(draftId);
+        return !error;
+      };
+      try {
+        for (const [n, mode] of c.modes.entries()) {
+          keyring.set(mode);
+          const agent = startAgent(env);
+          try {
+            await save(agent, `avant-essai-${n}`);
+            keyring.set('garde');
+            await call(agent, ++id, 'keyStoreRetry');
+            // Once the keyring answers, the new try leaves nothing refused.
+            assert.ok(await save(agent, `apres-essai-${n}`), `start ${n}`);
+            if (n === c.modes.length - 1) {
+              const listed = await draftIds(agent, ++id);
+              assert.deepEqual(
+                accepted.filter((d) => !listed.includes(d)),
+                [],
+              );
+            }
+            agent.endInput();
+            assert.equal((await agent.exited()).code, 0);
+          } finally {
+            agent.kill();
+          }
+        }
+        // Where the stores stayed shut, the first save of that start was refused.
+        if (c.modes[1] === 'oublie' || c.modes[1] === 'bloque')
+          assert.ok(!accepted.includes('avant-essai-1'));
       } finally {
         keyring.remove();
         dir.remove();

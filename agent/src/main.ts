@@ -118,8 +118,10 @@ async function obtainKey(log: LogLine, dataDir: string): Promise<KeyOutcome> {
 /**
  * The window's key-store notice, once the keyring tried after the start has
  * answered, and the new try the window offers: stores that stayed shut for
- * want of their key open when the keyring gives it. One look-up at a time: a
- * try while one runs (the start's, still waiting on the keyring) waits for it.
+ * want of their key open when the keyring gives it. Each try asks the keyring
+ * again: an earlier look-up may hang on a prompt long gone while a new one
+ * answers at once. Whichever look-up gives the key first opens the stores,
+ * once; a look-up given up late says nothing about the keyring now.
  */
 export function keyStoreStatus(
   log: LogLine,
@@ -134,34 +136,34 @@ export function keyStoreStatus(
     notice = settled.notice;
   };
   let settling = outcome.settle ? settle() : Promise.resolve();
-  interface Search {
-    /** The key that opens the stores now, if the keyring gave it. */
-    found: Promise<string | undefined>;
-    /** A try's answer told the page that the stores open: no event is needed. */
-    told: boolean;
-  }
-  let search: Search | undefined;
-  const lookUp = (answer: Promise<KeyOutcome>): Search => {
-    const current: Search = {
-      told: false,
-      found: answer.then((again) => {
-        notice = again.notice;
-        if (!again.key) return undefined;
-        outcome = again;
-        if (again.settle) settling = settle();
-        return again.key;
-      }),
-    };
-    search = current;
-    // Runs before a try's answer is written (it was chained first), so that
-    // nothing the page sends after that answer reaches the shut stores.
-    void current.found.then((key) => {
-      if (search === current) search = undefined;
-      if (key) reopen(key, () => !current.told);
+  /** The key that opened the stores, once a look-up gave it. */
+  let opened: string | undefined;
+  let openedNow: (key: string) => void = () => undefined;
+  const openedKey = new Promise<string>((resolve) => (openedNow = resolve));
+  /** A try's answer told the page that the stores open: no event is needed. */
+  let told = false;
+  let latest: Promise<string | undefined> | undefined;
+  const lookUp = (answer: Promise<KeyOutcome>): Promise<string | undefined> => {
+    const found: Promise<string | undefined> = answer.then((again) => {
+      if (opened) return opened;
+      if (!again.key) {
+        if (found === latest) notice = again.notice;
+        return undefined;
+      }
+      opened = again.key;
+      notice = again.notice;
+      outcome = again;
+      if (again.settle) settling = settle();
+      // Holds the input before a try's answer is written (this runs first),
+      // so that nothing the page sends after that answer reaches the shut stores.
+      reopen(again.key, () => !told);
+      openedNow(again.key);
+      return again.key;
     });
-    return current;
+    latest = found;
+    return found;
   };
-  if (outcome.later) lookUp(outcome.later);
+  if (outcome.later) void lookUp(outcome.later);
   return {
     current: async () => {
       await settling;
@@ -169,17 +171,17 @@ export function keyStoreStatus(
     },
     retry: async () => {
       await settling;
+      if (opened) return { notice: notice ?? null, reopened: false };
       const again = outcome.settle ?? outcome.retry;
-      if (!search && notice?.kind === 'fichier' && again) {
+      if (notice?.kind === 'fichier' && again) {
         settling = settle(again);
         await settling;
         return { notice: notice ?? null, reopened: false };
       }
-      if (!search && (notice?.kind !== 'memoire' || !dataDir))
+      if (notice?.kind !== 'memoire' || !dataDir)
         return { notice: notice ?? null, reopened: false };
-      const current = search ?? lookUp(agentKey(log, dataDir!));
-      const key = await current.found;
-      if (key) current.told = true;
+      const key = await Promise.race([lookUp(agentKey(log, dataDir)), openedKey]);
+      if (key) told = true;
       return { notice: notice ?? null, reopened: key !== undefined };
     },
   };
@@ -239,6 +241,7 @@ export async function runAgent(): Promise<void> {
       return createAgentRpcServer(process.stdin, process.stdout, {
         ...serverOptions(undefined),
         damagedSecrets: error.path,
+        shut: 'damaged-secrets',
       });
     }
   };
@@ -273,6 +276,9 @@ export async function runAgent(): Promise<void> {
   const keyStore = keyStoreStatus(log, dataDir, outcome, reopen);
   const serverOptions = (storesKey: string | undefined): AgentRpcServerOptions => ({
     persistence: dataDir && storesKey ? { dataDir, encryptionKey: storesKey } : undefined,
+    // Stores there whose key is not to be had: writes are refused, never kept
+    // in memory only to be dropped at the unlock or at exit.
+    ...(dataDir && !storesKey ? { shut: 'keyring' as const } : {}),
     hub: {
       descriptorFile: hubDescriptorPath(process.env, process.platform, homedir()),
       version: appVersion || '0',

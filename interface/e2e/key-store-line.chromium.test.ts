@@ -38,7 +38,19 @@ test('the window says where the store key is kept by kind, never in the key-stor
     ],
     [
       { kind: 'fichier', keyring: 'verrouille', cause },
-      /^Le trousseau du système est verrouillé ou n'a pas pris la clé.*Déverrouillez le trousseau/,
+      /^Le trousseau du système est verrouillé : la clé qui chiffre.*Déverrouillez le trousseau/,
+    ],
+    [
+      { kind: 'fichier', keyring: 'sans-trousseau', cause },
+      /^Aucun trousseau n'a encore été créé sur ce poste, ou la fenêtre qui le crée a été annulée.*Créez le trousseau \(ou déverrouillez-le\)/,
+    ],
+    [
+      { kind: 'fichier', keyring: 'refuse', cause },
+      /^Le trousseau du système a répondu mais a refusé de garder la clé/,
+    ],
+    [
+      { kind: 'memoire', keyring: 'sans-trousseau', cause },
+      /^Aucun trousseau n'est ouvert sur ce poste.*Créez ou déverrouillez le trousseau qui garde cette clé/,
     ],
     [
       { kind: 'memoire', keyring: 'injoignable', cause },
@@ -108,19 +120,37 @@ test('the new try of the keyring: the line says what the keyring answers now, or
   }
 });
 
-test('the window names the data set aside at the start and where the damaged copy is, or the damaged secrets left in place', async () => {
+test('the window names the data set aside and where the damaged copy is, or the damaged secrets left in place, and tells the agent it was shown', async () => {
   const folder = '/home/martin/.local/share/voldrane/agent';
   const aside = `${folder}/settings.sqlite.endommage-2026-12-16T09-00-00-000Z`;
-  const cases: { answer: unknown; text: RegExp; shown: string }[] = [
+  const cacheAside = `${folder}/cabinet.offline.sqlite.endommage-2026-12-16T09-00-00-000Z`;
+  const cases: {
+    answer: { file: string; aside: string; account?: string; shut?: boolean }[];
+    line: string;
+    text: RegExp;
+    shown: string;
+    /** What the page tells the agent it has shown; none for the damaged secrets, found again at each start. */
+    acknowledged?: string[];
+  }[] = [
     {
       answer: [{ file: 'settings.sqlite', aside }],
+      line: 'stores-set-aside',
       text: /^Des données enregistrées étaient illisibles/,
       shown: `settings.sqlite → ${aside}`,
+      acknowledged: [aside],
     },
     {
       answer: [{ file: 'secrets.sqlite', aside: `${folder}/secrets.sqlite`, shut: true }],
+      line: 'stores-set-aside',
       text: /^Le magasin des mots de passe est endommagé/,
       shown: `${folder}/secrets.sqlite`,
+    },
+    {
+      answer: [{ file: 'cabinet.offline.sqlite', aside: cacheAside, account: 'cabinet' }],
+      line: 'cache-set-aside',
+      text: /^La copie hors ligne de la boîte cabinet était illisible : elle a été mise de côté et son courrier est relu depuis le serveur/,
+      shown: cacheAside,
+      acknowledged: [cacheAside],
     },
   ];
   for (const c of cases) {
@@ -129,18 +159,20 @@ test('the window names the data set aside at the start and where the damaged cop
       locale: 'fr-FR',
     });
     const problems = watchProblems(page);
-    await withFakeShell(page, (method) =>
-      method === 'listAccountRecords' ? [] : method === 'storesSetAside' ? c.answer : null,
-    );
+    let told: (asides: string[]) => void = () => undefined;
+    const acknowledged = new Promise<string[]>((resolve) => (told = resolve));
+    await withFakeShell(page, (method, params) => {
+      if (method === 'storesSetAsideShown') told((params as { asides: string[] }).asides);
+      return method === 'listAccountRecords' ? [] : method === 'storesSetAside' ? c.answer : null;
+    });
     await page.goto(`${built.server.url}/`);
-    const line = page.locator('[data-role="stores-set-aside"]');
+    const line = page.locator(`[data-role="${c.line}"]`);
     await line.waitFor({ state: 'visible' });
     const shown = (await line.textContent()) ?? '';
     assert.match(shown, c.text);
     assert.ok(shown.includes(c.shown), shown);
-    await page.screenshot({
-      path: join(SHOTS, `stores-set-aside-${(c.answer as { file: string }[])[0]!.file}.png`),
-    });
+    await page.screenshot({ path: join(SHOTS, `stores-set-aside-${c.answer[0]!.file}.png`) });
+    if (c.acknowledged) assert.deepEqual(await acknowledged, c.acknowledged);
     assert.deepEqual(problems, []);
     await page.close();
   }

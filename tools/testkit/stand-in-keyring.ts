@@ -9,9 +9,17 @@ import { tempDir } from './temp.ts';
  *   locked whose prompt was dismissed;
  * - "cache-une-fois": the next look-up finds nothing (an item another program
  *   removed), stores are accepted, then it keeps again;
- * - "bloque": never answers.
+ * - "bloque": never answers while the mode stays;
+ * - "fige": the calls made now never answer, whatever the mode becomes (a
+ *   call stuck on a prompt long gone), while later calls answer as the mode
+ *   then says;
+ * - "refuse": answers look-ups as "garde" does, but turns every store away;
+ * - "annule": no keyring is there yet and the prompt that would make one is
+ *   cancelled: look-ups find nothing, stores fail;
+ * - "absent": no keyring service answers on the bus.
  */
-export type StandInKeyringMode = 'garde' | 'oublie' | 'cache-une-fois' | 'bloque';
+export type StandInKeyringMode =
+  'garde' | 'oublie' | 'cache-une-fois' | 'bloque' | 'fige' | 'refuse' | 'annule' | 'absent';
 
 export interface StandInKeyring {
   /** PATH with the stand-in `secret-tool` first, for a program's environment. */
@@ -34,17 +42,28 @@ echo "$verb" >> "$here/calls"
 item="$here/item"
 for word in "$@"; do case "$word" in --label=*) ;; *) item="$item.$word" ;; esac; done
 # Hangs as long as the mode says so; ends once the folder is removed.
+if [ "$(cat "$here/mode")" = fige ]; then
+  while [ -d "$here" ]; do sleep 0.2; done
+  exit 1
+fi
 while [ "$(cat "$here/mode" 2>/dev/null)" = bloque ]; do sleep 0.2; done
 [ -d "$here" ] || exit 1
 mode=$(cat "$here/mode")
+if [ "$mode" = absent ]; then
+  cat >/dev/null
+  echo "secret-tool: The name org.freedesktop.secrets was not provided by any .service files" >&2
+  exit 1
+fi
 case "$verb" in
   lookup)
-    if [ "$mode" = oublie ]; then exit 1; fi
+    if [ "$mode" = oublie ] || [ "$mode" = annule ]; then exit 1; fi
     if [ "$mode" = cache-une-fois ]; then echo garde > "$here/mode"; exit 1; fi
     if [ -f "$item" ]; then cat "$item"; exit 0; fi
     exit 1 ;;
   store)
     if [ "$mode" = oublie ]; then cat >/dev/null; echo "Cannot create an item in a locked collection" >&2; exit 1; fi
+    if [ "$mode" = refuse ]; then cat >/dev/null; echo "secret-tool: The collection is read-only" >&2; exit 1; fi
+    if [ "$mode" = annule ]; then cat >/dev/null; echo "secret-tool: Object does not exist at path “/org/freedesktop/secrets/collection/login”" >&2; exit 1; fi
     cat > "$item.tmp" && mv "$item.tmp" "$item"; exit 0 ;;
   clear) rm -f "$item"; exit 0 ;;
 esac

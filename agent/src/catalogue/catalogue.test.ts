@@ -9,9 +9,9 @@ import { FAMILIES } from '../methods/agenda.ts';
 import { createAgentRpcServer, wrapHandler } from './server.ts';
 import type { AgentHooks } from './context.ts';
 
-test('the method table names 226 distinct methods, the domain writes among them', () => {
-  assert.equal(METHOD_NAMES.length, 226);
-  assert.equal(new Set(METHOD_NAMES).size, 226);
+test('the method table names 227 distinct methods, the domain writes among them', () => {
+  assert.equal(METHOD_NAMES.length, 227);
+  assert.equal(new Set(METHOD_NAMES).size, 227);
   assert.equal(DOMAIN_WRITE_METHODS.size, 24);
   for (const name of DOMAIN_WRITE_METHODS) assert.ok(METHOD_NAMES.includes(name), name);
 });

@@ -3,6 +3,7 @@ import type { EndpointOverrides } from '../oauth/providers.ts';
 import type { LogLine } from '../rpc/line-server.ts';
 import type { KeyStoreNotice } from '../startup/key-file.ts';
 import type { AgentStores, Persistence } from '../stores/index.ts';
+import type { ShutCause } from '../stores/shut-stores.ts';
 import type { AccountOpenings } from './accounts-opening.ts';
 import type { BackgroundWork } from './background.ts';
 import type { AgentEvents } from './events.ts';
@@ -26,6 +27,11 @@ export interface AgentRpcServerOptions {
   betaDiagnosticsLoop?: { readLog: () => Promise<string>; appVersion: string };
   /** The secrets' store, damaged: the stores stay shut and the window names it. */
   damagedSecrets?: string;
+  /**
+   * Without `persistence`, why the data folder's stores stay shut: the agent
+   * then refuses every write rather than keep it in memory until exit.
+   */
+  shut?: ShutCause;
   /** What the window must say about the store key's keeping, and a new try of the keyring. */
   keyStore?: KeyStoreStatus;
   /** The scam engine's lists (update server and pinned key) and the scam service; the product's by default. */

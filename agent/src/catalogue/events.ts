@@ -1,5 +1,5 @@
 /**
- * The thirteen events the agent raises to the interface. Each payload is built
+ * The fourteen events the agent raises to the interface. Each payload is built
  * here, member by member, so that every module sends the same shape in the
  * same member order.
  */
@@ -23,6 +23,8 @@ export interface AgentEvents {
   pravelonEnded(): void;
   /** The stores shut for want of their key are open now: the page draws itself again over them. */
   storesOpened(): void;
+  /** A store was set aside for damage while the agent ran: the page reads the list again. */
+  storesSetAside(): void;
 }
 
 export const AGENT_EVENT_NAMES = [
@@ -39,6 +41,7 @@ export const AGENT_EVENT_NAMES = [
   'hub-lost',
   'pravelon-ended',
   'stores-opened',
+  'stores-set-aside',
 ] as const;
 
 export function agentEvents(notify: Notify): AgentEvents {
@@ -67,5 +70,6 @@ export function agentEvents(notify: Notify): AgentEvents {
     hubLost: () => notify('hub-lost', {}),
     pravelonEnded: () => notify('pravelon-ended', {}),
     storesOpened: () => notify('stores-opened', {}),
+    storesSetAside: () => notify('stores-set-aside', {}),
   };
 }

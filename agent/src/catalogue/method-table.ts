@@ -151,6 +151,7 @@ export const METHOD_GROUPS = {
     'keyStoreStatus',
     'keyStoreRetry',
     'storesSetAside',
+    'storesSetAsideShown',
   ],
   /** Settings and updates. */
   settingsUpdates: [

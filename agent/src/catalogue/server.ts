@@ -97,7 +97,7 @@ export async function createAgentRpcServer(
   const server = new AgentRpcLineServer(input, output, { log, trace: options.trace });
   let stores: AgentStores;
   try {
-    stores = openAgentStores(options.persistence, log);
+    stores = openAgentStores(options.persistence, log, options.shut);
   } catch (error) {
     server.close();
     throw error;

@@ -8,6 +8,7 @@ import {
   newInterfaceProbeLines,
   PROBE_TEXT_MAX,
 } from '../diagnostics/beta-diagnostics.ts';
+import { setAsideNotShown, setAsideShown } from '../stores/set-aside-notices.ts';
 import { requireText } from './params.ts';
 import { settingsHooks, settingsService } from './services.ts';
 
@@ -19,13 +20,27 @@ export const diagnosticsMethods: MethodModule = (context, define) => {
   // system's key store holds it (or the shell gave it); otherwise where it is
   // and what the keyring did, as a kind the window words.
   define('keyStoreStatus', () => context.options.keyStore?.current() ?? null);
-  // The stores found unreadable at the start: set aside, started empty; the
-  // window names the data lost and where the damaged copy is.
+  // The stores found unreadable: set aside and started empty (an account's
+  // cache filled again from the server); the window names the data lost and
+  // where the damaged copy is. Each is told until the window has shown it,
+  // whichever start set it aside.
+  const dataDir = context.options.persistence?.dataDir;
+  const shown = new Set<string>();
   define('storesSetAside', () => {
     const damaged = context.options.damagedSecrets;
-    return damaged
-      ? [{ file: basename(damaged), aside: damaged, shut: true }]
-      : context.stores.setAside;
+    if (damaged) return [{ file: basename(damaged), aside: damaged, shut: true }];
+    const kept = dataDir ? setAsideNotShown(dataDir) : [];
+    const asides = new Set(kept.map((s) => s.aside));
+    // Those whose notice could not be written are told while this agent runs.
+    const unkept = context.stores.setAside.filter((s) => !asides.has(s.aside));
+    return [...kept, ...unkept].filter((s) => !shown.has(s.aside));
+  });
+  define('storesSetAsideShown', (params) => {
+    const asides = Array.isArray(params.asides)
+      ? params.asides.filter((a): a is string => typeof a === 'string')
+      : [];
+    for (const aside of asides) shown.add(aside);
+    if (dataDir) setAsideShown(dataDir, asides);
   });
   define(
     'keyStoreRetry',

@@ -15,6 +15,7 @@ import { SessionReplays } from '../deferred/replayer.ts';
 import type { TlsPolicy } from '../mail/tls-policy.ts';
 import type { AccountStores, AccountStoresFactory } from '../stores/account-files.ts';
 import { checkAccountId } from '../stores/account-files.ts';
+import { isDamage } from '../stores/damaged-cache.ts';
 import { yieldToLoop, type LogLine } from '../stores/database.ts';
 import {
   MissingAccountCredentialsError,
@@ -56,6 +57,14 @@ export interface ManagerOptions {
 }
 
 const text = (v: unknown): string | undefined => (typeof v === 'string' ? v : undefined);
+
+function closeQuietly(stores: AccountStores): void {
+  try {
+    stores.close();
+  } catch {
+    // already closed by the session
+  }
+}
 
 /** Builds an account configuration from `addAccount`'s parameters. */
 export function accountConfig(params: Record<string, unknown>): AccountConfig {
@@ -273,97 +282,118 @@ export class MailSessionManager {
     const done = this.#chain(accountId).run(async () => {
       const { config, shared } = prepare();
       if (shared) return shared;
-      const pop3 = config.protocol === 'pop3' && !this.#options.connectors?.pop3;
-      const connector = pop3 ? null : this.#connector(config.protocol);
-      await this.#closeSession(accountId);
-      const refused = this.#refusedConfigs.get(accountId) === JSON.stringify(config);
-      if (!refused) this.#refusedConfigs.delete(accountId);
-      // Connecting begins before the stores open, which holds the thread: two
-      // turns of the loop let the connections' first packets leave, and the
-      // server's side of the handshakes goes on while the stores open.
-      const early =
-        connector && !this.#workOffline && !refused ? new EarlyConnection(connector, config) : null;
-      if (early) for (let turn = 0; turn < 2; turn++) await yieldToLoop();
-      let stores: AccountStores;
       try {
-        stores = this.#options.stores(accountId, damaged);
+        return await this.#openSession(accountId, config, damaged);
       } catch (error) {
-        early?.drop();
-        throw error;
+        // Damage met where the account opens (its folders, its inbox's
+        // state) is set aside and the cache rebuilt from the server, as
+        // damage met later is: left alone it would fail every start.
+        if (damaged !== undefined || !isDamage(error)) throw error;
+        return this.#openSession(accountId, config, (error as Error).message);
       }
-      const pop3Account = pop3
-        ? openPop3Account(
-            config,
-            stores,
-            this.#options.imap,
-            this.#options.events,
-            this.#options.log,
-          )
-        : null;
-      const opened = (pop3Account?.connector ?? connector) as ProtocolConnector;
-      const live = { config };
-      const readRights = opened.readRights;
-      let replays: SessionReplays | undefined;
-      const session = new MailSession({
-        accountId,
-        stores,
-        workOffline: this.#workOffline,
-        ...(refused ? { refusedBefore: 'auth-failed' as const } : {}),
-        connect: (reads) => early?.take(reads) ?? opened.connectMailbox(live.config, reads),
-        ...(readRights ? { readRights: (paths) => readRights(live.config, paths) } : {}),
-        createSender: () => opened.createSender(live.config),
-        firstSyncGate: this.#firstSyncGate,
-        ...(pop3Account ? { beforeFirstSync: () => pop3Account.relay.run() } : {}),
-        customTags: this.#options.customTags,
-        embedder: this.#options.embedder ?? null,
-        indexDelayMs: this.#options.indexDelayMs,
-        trace: this.#options.trace,
-        log: this.#options.log,
-        firstSyncLogger: (id, status) => this.#logFirstSync(id, status),
-        hooks: {
-          accountStatus: (status) => this.#accountStatus(accountId, live.config, status),
-          firstSync: (status) => this.#options.events.firstSync(accountId, status),
-          messagesChanged: (path) => this.#folderChanged(accountId, path),
-          replayDeferred: async () => {
-            await replays?.replay(false);
-          },
-          inboxArrivals: async (ids): Promise<Map<string, string>> =>
-            (await this.#options.inboxArrivals?.(session, ids)) ?? new Map(),
-        },
-      });
-      replays = new SessionReplays(
-        session,
-        () => this.#options.events.pendingActions(accountId),
-        this.#options.log,
-      );
-      this.#replays.set(session, replays);
-      this.#live.set(session, live);
-      try {
-        await session.open();
-      } finally {
-        early?.drop();
-      }
-      this.#sessions.set(accountId, session);
-      this.#configs.set(accountId, config);
-      // A window that showed the account's previous session (refused, offline) hears the new one.
-      this.#options.events.accountStatus(accountId, session.status);
-      // A rebuilt cache may have lost a waiting send: the window reads the list again and says so.
-      if (session.cache.sends?.lostAt) this.#options.events.pendingActions(accountId);
-      if (pop3Account) {
-        this.#pop3.set(accountId, pop3Account);
-        // Relayed mail reaches the cache whether or not the folder is shown; during a
-        // first synchronisation, once it is done (it reads the folder itself).
-        pop3Account.onDelivered = (path) =>
-          void session
-            .firstSyncSettled()
-            .then(() => (session.closed ? undefined : session.syncFolder(path)))
-            .catch(() => undefined);
-        pop3Account.relay.start();
-      }
-      return { accountId, online: session.online };
     });
     this.#options.openings.opening(accountId, done);
     return done;
+  }
+
+  async #openSession(
+    accountId: string,
+    config: AccountConfig,
+    damaged: string | undefined,
+  ): Promise<{ accountId: string; online: boolean }> {
+    const pop3 = config.protocol === 'pop3' && !this.#options.connectors?.pop3;
+    const connector = pop3 ? null : this.#connector(config.protocol);
+    await this.#closeSession(accountId);
+    const refused = this.#refusedConfigs.get(accountId) === JSON.stringify(config);
+    if (!refused) this.#refusedConfigs.delete(accountId);
+    // Connecting begins before the stores open, which holds the thread: two
+    // turns of the loop let the connections' first packets leave, and the
+    // server's side of the handshakes goes on while the stores open.
+    const early =
+      connector && !this.#workOffline && !refused ? new EarlyConnection(connector, config) : null;
+    if (early) for (let turn = 0; turn < 2; turn++) await yieldToLoop();
+    let stores: AccountStores;
+    try {
+      stores = this.#options.stores(accountId, damaged);
+    } catch (error) {
+      early?.drop();
+      throw error;
+    }
+    if (stores.setAside) this.#options.events.storesSetAside();
+    const pop3Account = pop3
+      ? openPop3Account(
+          config,
+          stores,
+          this.#options.imap,
+          this.#options.events,
+          this.#options.log,
+        )
+      : null;
+    const opened = (pop3Account?.connector ?? connector) as ProtocolConnector;
+    const live = { config };
+    const readRights = opened.readRights;
+    let replays: SessionReplays | undefined;
+    const session = new MailSession({
+      accountId,
+      stores,
+      workOffline: this.#workOffline,
+      ...(refused ? { refusedBefore: 'auth-failed' as const } : {}),
+      connect: (reads) => early?.take(reads) ?? opened.connectMailbox(live.config, reads),
+      ...(readRights ? { readRights: (paths) => readRights(live.config, paths) } : {}),
+      createSender: () => opened.createSender(live.config),
+      firstSyncGate: this.#firstSyncGate,
+      ...(pop3Account ? { beforeFirstSync: () => pop3Account.relay.run() } : {}),
+      customTags: this.#options.customTags,
+      embedder: this.#options.embedder ?? null,
+      indexDelayMs: this.#options.indexDelayMs,
+      trace: this.#options.trace,
+      log: this.#options.log,
+      firstSyncLogger: (id, status) => this.#logFirstSync(id, status),
+      hooks: {
+        accountStatus: (status) => this.#accountStatus(accountId, live.config, status),
+        firstSync: (status) => this.#options.events.firstSync(accountId, status),
+        messagesChanged: (path) => this.#folderChanged(accountId, path),
+        replayDeferred: async () => {
+          await replays?.replay(false);
+        },
+        inboxArrivals: async (ids): Promise<Map<string, string>> =>
+          (await this.#options.inboxArrivals?.(session, ids)) ?? new Map(),
+      },
+    });
+    replays = new SessionReplays(
+      session,
+      () => this.#options.events.pendingActions(accountId),
+      this.#options.log,
+    );
+    this.#replays.set(session, replays);
+    this.#live.set(session, live);
+    try {
+      await session.open();
+    } catch (error) {
+      // A session that failed to open may not have closed its stores.
+      if (isDamage(error)) closeQuietly(stores);
+      throw error;
+    } finally {
+      early?.drop();
+    }
+    this.#sessions.set(accountId, session);
+    this.#configs.set(accountId, config);
+    // A window that showed the account's previous session (refused, offline) hears the new one.
+    this.#options.events.accountStatus(accountId, session.status);
+    // A rebuilt cache may have lost a waiting send: the window reads the list again and says so.
+    if (session.cache.sends?.lostAt) this.#options.events.pendingActions(accountId);
+    if (pop3Account) {
+      this.#pop3.set(accountId, pop3Account);
+      // Relayed mail reaches the cache whether or not the folder is shown; during a
+      // first synchronisation, once it is done (it reads the folder itself).
+      pop3Account.onDelivered = (path) =>
+        void session
+          .firstSyncSettled()
+          .then(() => (session.closed ? undefined : session.syncFolder(path)))
+          .catch(() => undefined);
+      pop3Account.relay.start();
+    }
+    return { accountId, online: session.online };
   }
 
   /**

@@ -23,12 +23,15 @@ import {
 export const MASTER_KEY_USER_FILE = 'agent.masterkey';
 
 /**
- * What the system keyring did: "injoignable" when none answers (no tool, no
- * service on the bus), "verrouille" when one answers without giving or
- * keeping the key (locked, its prompt dismissed, an item gone, no answer in
- * time).
+ * What the system keyring did, for the advice the window gives:
+ * "injoignable" when none answers (no tool, no service on the bus);
+ * "sans-trousseau" when one answers but has no keyring to keep the key in
+ * (none made yet, or the prompt that makes it cancelled); "verrouille" when
+ * one answers without giving or keeping the key (locked, its prompt
+ * dismissed, an item gone, no answer in time); "refuse" when it answered the
+ * look-up but would not keep the key.
  */
-export type KeyringState = 'injoignable' | 'verrouille';
+export type KeyringState = 'injoignable' | 'sans-trousseau' | 'verrouille' | 'refuse';
 
 /** What the window says about the key store: nothing when all is well. */
 export interface KeyStoreNotice {
@@ -62,13 +65,20 @@ function causeOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-/** What a failed keyring call says about the keyring, for the window. */
-export function keyringStateOf(error: unknown): KeyringState {
+/**
+ * What a failed keyring call says about the keyring, for the window. A call
+ * to keep the key (`store`) comes after a look-up the keyring answered: its
+ * failure is never taken for a keyring that does not answer.
+ */
+export function keyringStateOf(error: unknown, call: 'lookup' | 'store' = 'lookup'): KeyringState {
   if (error instanceof MasterKeyInvalidError) return 'verrouille';
   if (!(error instanceof MasterKeyToolError)) return 'injoignable';
   if (error.fault === 'delai') return 'verrouille';
   if (error.fault === 'introuvable') return 'injoignable';
-  return /lock|prompt|dismiss|cancel|denied/i.test(error.message) ? 'verrouille' : 'injoignable';
+  // The default keyring named but not there: never made, or its making cancelled.
+  if (/does not exist|no such (secret )?collection/i.test(error.message)) return 'sans-trousseau';
+  if (/lock|prompt|dismiss|cancel|denied/i.test(error.message)) return 'verrouille';
+  return call === 'store' ? 'refuse' : 'injoignable';
 }
 
 async function readUserFile(file: string): Promise<string | undefined> {
@@ -145,16 +155,24 @@ async function settleFileKey(
   }
   try {
     if (held === null) await keepInKeyring(keyring, key);
-    await unlink(file);
-    return {
-      logLine: `${PREFIX} clé maîtresse ${held === null ? 'déplacée dans' : 'déjà dans'} le trousseau du système (Secret Service), fichier de clé supprimé`,
-    };
   } catch (error) {
     return {
-      notice: { kind: 'fichier', keyring: keyringStateOf(error) },
+      notice: { kind: 'fichier', keyring: keyringStateOf(error, 'store') },
       logLine: `${PREFIX} clé maîtresse laissée dans son fichier : le trousseau du système ne l'a pas prise (${causeOf(error)})`,
     };
   }
+  const where = held === null ? 'déplacée dans' : 'déjà dans';
+  try {
+    await unlink(file);
+  } catch (error) {
+    // The keyring holds the key: the file left behind goes at the next start.
+    return {
+      logLine: `${PREFIX} clé maîtresse ${where} le trousseau du système (Secret Service), fichier de clé non supprimé (${causeOf(error)})`,
+    };
+  }
+  return {
+    logLine: `${PREFIX} clé maîtresse ${where} le trousseau du système (Secret Service), fichier de clé supprimé`,
+  };
 }
 
 /** No key opens the stores: they stay shut, untouched, until the keyring gives their key. */
@@ -198,14 +216,16 @@ export async function agentMasterKey(options: MasterKeyOptions): Promise<AgentKe
       throw error;
     const state = keyringStateOf(error);
     if (stores.length > 0) return storesShut(state, causeOf(error));
-    const made = newKeyValue();
-    await writeUserFile(options.dataDir, file, made.base64);
-    return {
-      key: made.hex,
-      retry: () => settleFileKey(keyring, file, made.hex),
-      notice: { kind: 'fichier', keyring: state },
-      logLine: `${PREFIX} trousseau du système (Secret Service) indisponible : clé maîtresse gardée dans un fichier réservé à l'utilisateur (${causeOf(error)})`,
-    };
+    return makeKeyOnce(options.dataDir, async () => {
+      const made = newKeyValue();
+      await writeUserFile(options.dataDir, file, made.base64);
+      return {
+        key: made.hex,
+        retry: () => settleFileKey(keyring, file, made.hex),
+        notice: { kind: 'fichier', keyring: state },
+        logLine: `${PREFIX} trousseau du système (Secret Service) indisponible : clé maîtresse gardée dans un fichier réservé à l'utilisateur (${causeOf(error)})`,
+      };
+    });
   }
   if (inKeyring) {
     // A key that opens none of the stores would only hide them; the file's,
@@ -216,24 +236,44 @@ export async function agentMasterKey(options: MasterKeyOptions): Promise<AgentKe
   if (stores.length > 0)
     return storesShut('verrouille', 'le trousseau ne rend aucune clé maîtresse');
 
-  const made = newKeyValue();
-  try {
-    await keepInKeyring(keyring, made.hex);
-    return { key: made.hex };
-  } catch (error) {
-    if (!(error instanceof MasterKeyToolError || error instanceof MasterKeyInvalidError))
-      throw error;
-    // A keyring that answers but does not keep the key (locked, full,
-    // refusing): the key goes to the user's file, never only to memory.
-    const cause = causeOf(error);
-    await writeUserFile(options.dataDir, file, made.base64);
-    return {
-      key: made.hex,
-      retry: () => settleFileKey(keyring, file, made.hex),
-      notice: { kind: 'fichier', keyring: keyringStateOf(error) },
-      logLine: `${PREFIX} le trousseau du système (Secret Service) n'a pas gardé la clé maîtresse : elle est gardée dans un fichier réservé à l'utilisateur (${cause})`,
-    };
-  }
+  return makeKeyOnce(options.dataDir, async () => {
+    const made = newKeyValue();
+    try {
+      await keepInKeyring(keyring, made.hex);
+      return { key: made.hex };
+    } catch (error) {
+      if (!(error instanceof MasterKeyToolError || error instanceof MasterKeyInvalidError))
+        throw error;
+      // A keyring that answers but does not keep the key (locked, full,
+      // refusing): the key goes to the user's file, never only to memory.
+      const cause = causeOf(error);
+      await writeUserFile(options.dataDir, file, made.base64);
+      return {
+        key: made.hex,
+        retry: () => settleFileKey(keyring, file, made.hex),
+        notice: { kind: 'fichier', keyring: keyringStateOf(error, 'store') },
+        logLine: `${PREFIX} le trousseau du système (Secret Service) n'a pas gardé la clé maîtresse : elle est gardée dans un fichier réservé à l'utilisateur (${cause})`,
+      };
+    }
+  });
+}
+
+/** The first key made for each data folder in this process, made or being made. */
+const madeKeys = new Map<string, Promise<AgentKey>>();
+
+/**
+ * Makes the data folder's first key once: two look-ups that run together (the
+ * start's, still waiting on the keyring, and a new try's) must not each make
+ * one, or the stores would open under one while the keyring keeps the other.
+ * A make that failed may be tried again.
+ */
+function makeKeyOnce(dataDir: string, make: () => Promise<AgentKey>): Promise<AgentKey> {
+  const known = madeKeys.get(dataDir);
+  if (known) return known;
+  const making = make();
+  madeKeys.set(dataDir, making);
+  making.catch(() => madeKeys.delete(dataDir));
+  return making;
 }
 
 /**

@@ -46,6 +46,8 @@ export interface AccountStores {
   search: SearchIndexStore;
   /** Opened on first use: only POP3 accounts have a local mailbox. */
   localMailbox(): LocalMailboxStore;
+  /** Where the offline cache's damaged file went, when it was set aside as these opened. */
+  setAside?: string;
   close(): void;
 }
 
@@ -60,7 +62,15 @@ export function createSqlCipherStoresFactory(
   mkdirSync(dataDir, { recursive: true });
   return (accountId, damaged) => {
     const files = accountStoreFiles(dataDir, accountId);
-    const offline = openOfflineCache(files.offline, key, log, accountId, damaged);
+    let setAside: string | undefined;
+    const offline = openOfflineCache(
+      files.offline,
+      key,
+      log,
+      accountId,
+      damaged,
+      (aside) => (setAside = aside),
+    );
     let search: SqlCipherSearchIndexStore;
     try {
       search = new SqlCipherSearchIndexStore(files.search, key);
@@ -72,6 +82,7 @@ export function createSqlCipherStoresFactory(
     return {
       offline,
       search,
+      ...(setAside ? { setAside } : {}),
       localMailbox: () => (local ??= new SqlCipherLocalMailboxStore(files.local, key)),
       close: () => {
         offline.close();

@@ -73,63 +73,87 @@ function damage(path: string, spare: Set<number>): void {
   closeSync(fd);
 }
 
+/** Dovecot under a test CA, holding the given number of short reports in martin's inbox. */
+async function mailbox(messages: number, idPrefix: string, body = 'Compte rendu.') {
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-damage-home-');
+  writeMaildir(home.path, 'martin', '', messages, (i) => ({
+    source: `From: Dr Lemoine <lemoine@example.org>\r\nSubject: Bilan ${i}\r\nMessage-ID: <${idPrefix}${i}@example.org>\r\n\r\n${body}\r\n`,
+  }));
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  return {
+    ca,
+    imapsPort: dovecot.imapsPort,
+    stop: async () => {
+      await dovecot.stop();
+      home.remove();
+      ca.remove();
+    },
+  };
+}
+
+/**
+ * The steps of a test over the real agent and Dovecot: a call answered with
+ * its reply, the account "abime" opened (its store key written first), and
+ * a wait until its inbox holds all its mail.
+ */
+function accountSteps(imapsPort: number, key: string, messages: number) {
+  let id = 0;
+  const call = async (agent: AgentProcess, method: string, params: unknown = {}) => {
+    const n = ++id;
+    agent.request(n, method, params);
+    return agent.reply(n);
+  };
+  const open = async (agent: AgentProcess) => {
+    agent.write(`${key}\n`);
+    const ref = ((await call(agent, 'setSecret', { value: 'pw' })).result as { ref: string }).ref;
+    const reply = await call(agent, 'addAccount', {
+      accountId: 'abime',
+      fromAddress: 'martin@example.org',
+      endpoints: {
+        imapHost: '127.0.0.1',
+        imapPort: imapsPort,
+        smtpHost: '127.0.0.1',
+        smtpPort: 1,
+      },
+      tls: { mode: 'implicit-tls' },
+      username: 'martin',
+      passwordSecretRef: ref,
+    });
+    assert.equal(reply.error, undefined);
+  };
+  /** Lists until the inbox holds all its mail; the failed answers met on the way. */
+  const untilListed = async (agent: AgentProcess) => {
+    const failures: unknown[] = [];
+    for (const deadline = Date.now() + 180_000; Date.now() < deadline;) {
+      const reply = await call(agent, 'listMessages', { accountId: 'abime', folder: 'INBOX' });
+      if (reply.error) failures.push(reply.error);
+      else if ((reply.result as unknown[]).length === messages) return failures;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    throw new Error(`boîte jamais relue : ${JSON.stringify(failures.slice(-3))}`);
+  };
+  return { call, open, untilListed };
+}
+
 test(
   'a damaged offline cache is set aside and rebuilt from the server, its waiting send kept',
   { timeout: 180_000 },
   async () => {
-    const ca = makeTestCA();
-    const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-    const home = tempDir('voldrane-damage-home-');
+    const server = await mailbox(300, 'b', `${'Compte rendu détaillé. '.repeat(20)}`);
     const data = tempDir('voldrane-damage-data-');
-    writeMaildir(home.path, 'martin', '', 300, (i) => ({
-      source: `From: Dr Lemoine <lemoine@example.org>\r\nSubject: Bilan ${i}\r\nMessage-ID: <b${i}@example.org>\r\n\r\n${'Compte rendu détaillé. '.repeat(20)}\r\n`,
-    }));
-    const dovecot = await startDovecot({
-      certFile,
-      keyFile,
-      homeRoot: home.path,
-      users: [{ user: 'martin', password: 'pw' }],
-    });
     const key = randomBytes(32).toString('hex');
-    const env = keyedAgentEnv(data.path, ca);
-    let id = 0;
-    const call = async (agent: AgentProcess, method: string, params: unknown) => {
-      const n = ++id;
-      agent.request(n, method, params);
-      return agent.reply(n);
-    };
+    const env = keyedAgentEnv(data.path, server.ca);
+    const { call, open, untilListed } = accountSteps(server.imapsPort, key, 300);
     const inbox = async (agent: AgentProcess) =>
       (await call(agent, 'listMessages', { accountId: 'abime', folder: 'INBOX' })).result as
         unknown[] | undefined;
-    /** Lists until the inbox holds all its mail; the failed answers met on the way. */
-    const untilListed = async (agent: AgentProcess) => {
-      const failures: unknown[] = [];
-      for (const deadline = Date.now() + 180_000; Date.now() < deadline;) {
-        const reply = await call(agent, 'listMessages', { accountId: 'abime', folder: 'INBOX' });
-        if (reply.error) failures.push(reply.error);
-        else if ((reply.result as unknown[]).length === 300) return failures;
-        await new Promise((r) => setTimeout(r, 200));
-      }
-      throw new Error(`boîte jamais relue : ${JSON.stringify(failures.slice(-3))}`);
-    };
-    const open = async (agent: AgentProcess) => {
-      agent.write(`${key}\n`);
-      const ref = ((await call(agent, 'setSecret', { value: 'pw' })).result as { ref: string }).ref;
-      const reply = await call(agent, 'addAccount', {
-        accountId: 'abime',
-        fromAddress: 'martin@example.org',
-        endpoints: {
-          imapHost: '127.0.0.1',
-          imapPort: dovecot.imapsPort,
-          smtpHost: '127.0.0.1',
-          smtpPort: 1,
-        },
-        tls: { mode: 'implicit-tls' },
-        username: 'martin',
-        passwordSecretRef: ref,
-      });
-      assert.equal(reply.error, undefined);
-    };
     let first: AgentProcess | undefined;
     let second: AgentProcess | undefined;
     try {
@@ -177,10 +201,85 @@ test(
     } finally {
       first?.kill();
       second?.kill();
-      await dovecot.stop();
-      home.remove();
+      await server.stop();
       data.remove();
-      ca.remove();
+    }
+  },
+);
+
+/** The pages of the cache's tables that the account reads as it opens: its folders and their state. */
+function openingPages(path: string, key: string): number[] {
+  const store = new SqlCipherOfflineStore(path, key, () => {});
+  try {
+    const rows = store.database.all(
+      "SELECT pageno FROM dbstat WHERE name IN ('folders', 'folder_state') ORDER BY pageno",
+    ) as { pageno: number }[];
+    return rows.map((r) => r.pageno);
+  } finally {
+    store.close();
+  }
+}
+
+test(
+  'a cache damaged at the pages the account reads as it opens is set aside at the next start and rebuilt from the server, and the user is told until the window has shown it',
+  { timeout: 300_000 },
+  async () => {
+    const server = await mailbox(40, 'o');
+    const data = tempDir('voldrane-opening-data-');
+    const key = randomBytes(32).toString('hex');
+    const env = keyedAgentEnv(data.path, server.ca);
+    const { call, open, untilListed } = accountSteps(server.imapsPort, key, 40);
+    const agents: AgentProcess[] = [];
+    const started = () => {
+      const agent = startAgent(env);
+      agents.push(agent);
+      return agent;
+    };
+    try {
+      const first = started();
+      await open(first);
+      await untilListed(first);
+      first.endInput();
+      await first.exited();
+
+      // 400 bytes of the first page that holds the folders, away from page 1.
+      const file = join(data.path, 'abime.offline.sqlite');
+      const page = openingPages(file, key).find((n) => n > 1)!;
+      invert(file, (page - 1) * PAGE + 1_000, 400);
+      const damaged = readFileSync(file);
+
+      // The account opens at once, over a cache rebuilt from the server.
+      const second = started();
+      await open(second);
+      assert.deepEqual(await untilListed(second), []);
+      const aside = readdirSync(data.path).filter((n) => n.startsWith('abime.offline.sqlite.'));
+      assert.equal(aside.length, 1);
+      assert.deepEqual(readFileSync(join(data.path, aside[0]!)), damaged);
+      await second.event('stores-set-aside');
+      const told = [
+        { file: 'abime.offline.sqlite', aside: join(data.path, aside[0]!), account: 'abime' },
+      ];
+      assert.deepEqual((await call(second, 'storesSetAside')).result, told);
+      // Stopped before the window showed it: the next start still tells it.
+      await second.crash();
+
+      const third = started();
+      third.write(`${key}\n`);
+      assert.deepEqual((await call(third, 'storesSetAside')).result, told);
+      await call(third, 'storesSetAsideShown', { asides: [told[0]!.aside] });
+      assert.deepEqual((await call(third, 'storesSetAside')).result, []);
+      third.endInput();
+      await third.exited();
+
+      const fourth = started();
+      fourth.write(`${key}\n`);
+      assert.deepEqual((await call(fourth, 'storesSetAside')).result, []);
+      fourth.endInput();
+      await fourth.exited();
+    } finally {
+      for (const agent of agents) agent.kill();
+      await server.stop();
+      data.remove();
     }
   },
 );

@@ -8,6 +8,7 @@ import {
   type SqlCipherDatabase,
 } from './database.ts';
 import { removeStaleTemporaries } from './durable-file.ts';
+import { noteSetAside } from './set-aside-notices.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
 import {
   readSendJournal,
@@ -108,9 +109,20 @@ function actionsOf(db: Db): { rows: ActionRow[]; whole: boolean } {
   }
 }
 
-export function setAside(path: string): string {
+/**
+ * Moves a damaged store out of the way under a name that says so, never
+ * deleting it. Its notice is written first, so that the user is told even if
+ * the agent stops before the window reads it; an account's offline cache
+ * names its account.
+ */
+export function setAside(path: string, account?: string): string {
   const stamp = new Date().toISOString().replace(/[:.]/g, '-');
   const aside = `${path}.endommage-${stamp}`;
+  try {
+    noteSetAside(path, aside, account);
+  } catch {
+    // Told at least for as long as this agent runs: the store is set aside all the same.
+  }
   // The log and shared-memory files go with it: together they are what was on disk.
   for (const suffix of ['-wal', '-shm', '']) {
     if (existsSync(path + suffix)) renameSync(path + suffix, aside + suffix);
@@ -178,6 +190,8 @@ export function openOfflineCache(
   accountId: string,
   /** The damage a statement met in the file while it was open. */
   damaged?: string,
+  /** Told where the damaged file went, when it is set aside. */
+  onSetAside?: (aside: string) => void,
 ): SqlCipherOfflineStore {
   // Damage shows at the open when it touches the file's header or schema,
   // else at the first statement that reads the damaged page: reading every
@@ -211,7 +225,8 @@ export function openOfflineCache(
   const { actions, uncertain, whole } = readableActions(path, key);
   const journal = readSendJournal(sendJournalPath(path), key);
   const journaled = new Map(journal.state === 'read' ? journal.sends.map((s) => [s.id, s]) : []);
-  const aside = setAside(path);
+  const aside = setAside(path, accountId);
+  onSetAside?.(aside);
   const store = new SqlCipherOfflineStore(path, key, log);
   const insert = (...values: unknown[]) =>
     store.database.run(

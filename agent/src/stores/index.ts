@@ -59,6 +59,7 @@ import {
   type RecordStore,
 } from './records.ts';
 import { MemorySecretStore, SqlCipherSecretStore, type SecretStore } from './secrets.ts';
+import { shutStores, type ShutCause } from './shut-stores.ts';
 import {
   MemoryAddonPermissionStore,
   MemorySettingsStore,
@@ -224,8 +225,18 @@ export function memoryStores(): AgentStores {
   };
 }
 
-export function openAgentStores(persistence: Persistence | undefined, log: LogLine): AgentStores {
-  return persistence ? openSqlCipherStores(persistence, log) : memoryStores();
+/**
+ * The stores on disk under the key; without it, memory: for the life of the
+ * process, or, when the data folder's stores stay shut (`shut`), empty and
+ * refusing every write.
+ */
+export function openAgentStores(
+  persistence: Persistence | undefined,
+  log: LogLine,
+  shut?: ShutCause,
+): AgentStores {
+  if (persistence) return openSqlCipherStores(persistence, log);
+  return shut ? shutStores(memoryStores(), shut) : memoryStores();
 }
 
 export { createSqlCipherSecretStore } from './secrets.ts';

@@ -2,17 +2,9 @@ import { readdirSync, statSync } from 'node:fs';
 import { basename, join } from 'node:path';
 import { isDamage, setAside } from './damaged-cache.ts';
 import { opensUnder, type LogLine } from './database.ts';
+import type { SetAsideStore } from './set-aside-notices.ts';
 
-/**
- * A store that could not be read: set aside under `aside` and opened again
- * empty; or, `shut`, left where it is (`aside` is then its own path) while
- * the agent runs without its stores.
- */
-export interface SetAsideStore {
-  file: string;
-  aside: string;
-  shut?: true;
-}
+export type { SetAsideStore } from './set-aside-notices.ts';
 
 /** The stores whose loss would lose the user's secrets: their damage stops the start instead. */
 const HOLDS_SECRETS = new Set(['secrets.sqlite']);

@@ -40,6 +40,7 @@ export const STATUS_LINES = [
   'notifications-paused',
   'key-store',
   'stores-set-aside',
+  'cache-set-aside',
   'mailto-waiting',
 ] as const;
 export type StatusLine = (typeof STATUS_LINES)[number];

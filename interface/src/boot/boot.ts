@@ -251,8 +251,15 @@ async function mountApplication(boot: BootContext): Promise<MountedApplication> 
       agent,
       t: context.t,
       setLine: (name, text, action) => frame.setLine(name, text, undefined, action),
-      reload: () => context.win.location.reload(),
+      // The message being written is kept in the opened stores before the
+      // page is drawn again; a save still refused leaves the editor as it is.
+      reload: () =>
+        void (compose?.controller.keepDraft() ?? Promise.resolve(true)).then((kept) => {
+          if (kept) context.win.location.reload();
+        }),
       onStoresOpened: listeners?.onStoresOpened,
+      onStoresSetAside: listeners?.onStoresSetAside,
+      accountName: (id) => list.accounts.find((a) => a.id === id)?.displayName ?? id,
     });
 
   settings = mountSettings(context, frame.statusBar, frame.lines.get('notifications-paused')!);

@@ -356,6 +356,23 @@ export function createComposeController(options: ComposeOptions) {
     }, AUTOSAVE_MS);
   };
 
+  /**
+   * Saves what the open editor holds and has not kept yet (a save waiting,
+   * or one refused): true once nothing written there is left unsaved. A
+   * refusal shows beside the draft, whose text stays in the editor.
+   */
+  const keepDraft = async (): Promise<boolean> => {
+    const s = session;
+    if (!s || s.done || !s.edited) return true;
+    if (autosave === null && draftKey(s.draft) === s.savedKey) return true;
+    try {
+      await saveNow();
+      return true;
+    } catch {
+      return false;
+    }
+  };
+
   // Behind any save still under way: a save that lands after the removal
   // would otherwise bring the draft back.
   const removeStored = (s: Session): Promise<void> =>
@@ -823,6 +840,7 @@ export function createComposeController(options: ComposeOptions) {
       return open(draft);
     },
     addFiles,
+    keepDraft,
     /** Saves a pending automatic save at once (the page is hidden or leaving). */
     flushDraft(): Promise<void> {
       if (autosave === null || !session) return Promise.resolve();

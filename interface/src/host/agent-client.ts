@@ -94,21 +94,24 @@ export interface InstallationIssuerAnswer {
 /**
  * Where the agent keeps the key of its stores, when not in the system's
  * keyring ("memoire": the stores stay shut), and what the keyring did:
- * "injoignable" when none answers, "verrouille" when one answers without
- * giving or keeping the key.
+ * "injoignable" when none answers, "sans-trousseau" when it has no keyring
+ * yet (or its making was cancelled), "verrouille" when one answers without
+ * giving or keeping the key, "refuse" when it answers but will not keep it.
  */
 export interface KeyStoreStatusAnswer {
   kind: 'fichier' | 'memoire';
-  keyring: 'injoignable' | 'verrouille';
+  keyring: 'injoignable' | 'sans-trousseau' | 'verrouille' | 'refuse';
 }
 /**
- * A store found unreadable at the start, set aside under `aside` and started
- * empty; or, `shut` (the secrets' store), left at `aside` while the agent runs
- * without its stores.
+ * A store found unreadable, set aside under `aside` and started empty (an
+ * account's offline cache, `account`, read again from the server); or,
+ * `shut` (the secrets' store), left at `aside` while the agent runs without
+ * its stores.
  */
 export interface SetAsideStoreAnswer {
   file: string;
   aside: string;
+  account?: string;
   shut?: boolean;
 }
 export interface ConnectionTestAnswer {
@@ -336,6 +339,8 @@ export interface AgentMethods {
     params: NoParams,
   ): Promise<{ notice: KeyStoreStatusAnswer | null; reopened: boolean }>;
   storesSetAside(params: NoParams): Promise<SetAsideStoreAnswer[]>;
+  /** The window has shown these stores set aside: they are not told again. */
+  storesSetAsideShown(params: { asides: string[] }): Promise<void>;
   pop3RelayStatuses(
     params: NoParams,
   ): Promise<Record<string, { lastSuccessAt?: string; failure?: { reason: string; at: string } }>>;

@@ -77,6 +77,8 @@ export interface AgentListeners {
   onPravelonEnded?(listener: Listener<void>): () => void;
   /** The stores shut for want of their key opened once the keyring answered. */
   onStoresOpened?(listener: Listener<void>): () => void;
+  /** A store was set aside for damage while the agent ran (an account's cache). */
+  onStoresSetAside?(listener: Listener<void>): () => void;
 }
 
 export function createAgentListeners(agent: AgentClient, events: AgentEventSource): AgentListeners {
@@ -125,6 +127,7 @@ export function createAgentListeners(agent: AgentClient, events: AgentEventSourc
     ),
     onPravelonEnded: on('pravelon-ended', () => undefined),
     onStoresOpened: on('stores-opened', () => undefined),
+    onStoresSetAside: on('stores-set-aside', () => undefined),
     onPairingRequest: on('pairing-request', (p) =>
       typeof p.count === 'number' && Number.isSafeInteger(p.count) ? p.count : null,
     ),

@@ -25,6 +25,10 @@ export const accounts = {
     'Přihlášení uložené pro tuto schránku už nelze použít: připojte schránku znovu.',
   'agent.error.diskFull':
     'Disk je plný: uvolněte místo na disku (vysypte koš, odstraňte velké soubory) a zkuste to znovu.',
+  'agent.error.keyringLocked':
+    'Neuloženo: klíčenka je zamčená. Odemkněte systémovou klíčenku a v liště zvolte „Zkusit znovu“; do té doby se nic neukládá.',
+  'agent.error.storesShut':
+    'Neuloženo: vaše uložená data zůstávají zavřená, protože úložiště hesel je poškozené (viz lišta).',
   'accounts.localAgent.unavailable':
     'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Žádná systémová klíčenka (služba Secret Service) neodpovídá a klíč k vašim uloženým datům nelze najít: nic z toho, co nyní uděláte, se po zavření nezachová. Nainstalujte nebo spusťte gnome-keyring (nebo jinou službu Secret Service) a restartujte VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Systémová klíčenka je zamčená nebo nepřijala klíč, který šifruje vaše data: zůstává v souboru, který můžete číst jen vy. Odemkněte klíčenku a zkuste to znovu: klíč se do ní přesune a soubor se smaže.',
+    'Systémová klíčenka je zamčená: klíč, který šifruje vaše data, zůstává v souboru, který můžete číst jen vy. Odemkněte klíčenku a zkuste to znovu: klíč se do ní přesune a soubor se smaže.',
+  'accounts.keyStore.fileNoKeyring':
+    'Na tomto počítači zatím není vytvořena žádná klíčenka, nebo bylo okno pro její vytvoření zrušeno: klíč, který šifruje vaše data, je uložen v souboru, který můžete číst jen vy. Vytvořte klíčenku (nebo ji odemkněte), až o to systém požádá, a zkuste to znovu: klíč se do ní přesune a soubor se smaže.',
+  'accounts.keyStore.fileRefused':
+    'Systémová klíčenka odpověděla, ale odmítla uložit klíč, který šifruje vaše data: zůstává v souboru, který můžete číst jen vy. Ověřte, že klíčenka přijímá nové položky (může být jen pro čtení nebo plná), a zkuste to znovu: klíč se do ní přesune a soubor se smaže.',
   'accounts.keyStore.locked':
     'Systémová klíčenka je zamčená nebo nevydá klíč vašich uložených dat: zůstávají neporušená, ale zavřená, a nic z toho, co teď uděláte, se neuloží. Odemkněte klíčenku a zkuste to znovu.',
+  'accounts.keyStore.noKeyring':
+    'Na tomto počítači není otevřena žádná klíčenka, nebo bylo okno pro její vytvoření zrušeno: klíč vašich uložených dat nelze najít. Zůstávají neporušená, ale zavřená, a nic z toho, co teď uděláte, se neuloží. Vytvořte nebo odemkněte klíčenku, která tento klíč uchovává, a zkuste to znovu.',
   'accounts.keyStore.retry': 'Zkusit znovu',
   'accounts.storesSetAside':
     'Některá uložená data byla nečitelná: VOLDRANE se spustil bez nich, prázdný. Poškozené kopie uchovány: {stores}.',
+  'accounts.cacheSetAside':
+    'Offline kopie pošty účtu {account} byla nečitelná: byla odložena stranou a pošta se znovu načítá ze serveru. Poškozená kopie uchována: {aside}.',
   'accounts.storesShut':
     'Úložiště hesel je poškozené: {file}. Zůstává beze změny a VOLDRANE se spustil bez vašich uložených dat: nic z toho, co teď uděláte, se neuloží. Uschovejte tento soubor a obraťte se na podporu.',
   'accounts.connectError': 'Nelze se připojit k {account}: {reason}',

@@ -25,6 +25,10 @@ export const accounts = {
     'Det gemte login til denne postkasse kan ikke længere bruges: forbind postkassen igen.',
   'agent.error.diskFull':
     'Disken er fuld: frigør plads på disken (tøm papirkurven, slet store filer), og prøv derefter igen.',
+  'agent.error.keyringLocked':
+    'Ikke gemt: nøgleringen er låst. Lås systemets nøglering op, og vælg “Prøv igen” i banneret; indtil da gemmes intet.',
+  'agent.error.storesShut':
+    'Ikke gemt: dine gemte data forbliver lukkede, fordi adgangskodelageret er beskadiget (se banneret).',
   'accounts.localAgent.unavailable':
     'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Ingen systemnøglering (Secret Service) svarer, og nøglen til dine gemte data kan ikke findes: intet af det, du gør nu, bliver gemt, når programmet lukkes. Installér eller start gnome-keyring (eller en anden Secret Service), og genstart VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Systemets nøglering er låst eller tog ikke imod nøglen, der krypterer dine data: den bliver i en fil, som kun du kan læse. Lås nøgleringen op, og prøv igen: nøglen flyttes derind, og filen slettes.',
+    'Systemets nøglering er låst: nøglen, der krypterer dine data, bliver i en fil, som kun du kan læse. Lås nøgleringen op, og prøv igen: nøglen flyttes derind, og filen slettes.',
+  'accounts.keyStore.fileNoKeyring':
+    'Der er endnu ikke oprettet en nøglering på denne computer, eller vinduet, der opretter den, blev annulleret: nøglen, der krypterer dine data, opbevares i en fil, som kun du kan læse. Opret nøgleringen (eller lås den op), når systemet beder om det, og prøv igen: nøglen flyttes derind, og filen slettes.',
+  'accounts.keyStore.fileRefused':
+    'Systemets nøglering svarede, men nægtede at gemme nøglen, der krypterer dine data: den bliver i en fil, som kun du kan læse. Kontrollér, at nøgleringen tager imod nye elementer (den kan være skrivebeskyttet eller fuld), og prøv igen: nøglen flyttes derind, og filen slettes.',
   'accounts.keyStore.locked':
     'Systemets nøglering er låst eller udleverer ikke nøglen til dine gemte data: de forbliver intakte, men lukkede, og intet af det, du gør nu, bliver gemt. Lås nøgleringen op, og prøv igen.',
+  'accounts.keyStore.noKeyring':
+    'Ingen nøglering er åben på denne computer, eller vinduet, der opretter den, blev annulleret: nøglen til dine gemte data kan ikke findes. De forbliver intakte, men lukkede, og intet af det, du gør nu, bliver gemt. Opret eller lås den nøglering op, der har denne nøgle, og prøv igen.',
   'accounts.keyStore.retry': 'Prøv igen',
   'accounts.storesSetAside':
     'Nogle gemte data kunne ikke læses: VOLDRANE startede uden dem, tomme. Beskadigede kopier gemt: {stores}.',
+  'accounts.cacheSetAside':
+    'Offlinekopien af posten for {account} kunne ikke læses: den er lagt til side, og posten læses igen fra serveren. Beskadiget kopi gemt: {aside}.',
   'accounts.storesShut':
     'Adgangskodelageret er beskadiget: {file}. Det efterlades, som det er, og VOLDRANE startede uden dine gemte data: intet af det, du gør nu, bliver gemt. Behold denne fil, og kontakt din support.',
   'accounts.connectError': 'Kan ikke oprette forbindelse til {account}: {reason}',

@@ -25,6 +25,10 @@ export const accounts = {
     'Die für dieses Postfach gespeicherte Anmeldung ist nicht mehr verwendbar: Verbinden Sie das Postfach erneut.',
   'agent.error.diskFull':
     'Datenträger voll: Geben Sie Speicherplatz auf dem Datenträger frei (Papierkorb leeren, große Dateien löschen) und versuchen Sie es dann erneut.',
+  'agent.error.keyringLocked':
+    'Nicht gespeichert: Schlüsselbund gesperrt. Entsperren Sie den Systemschlüsselbund und wählen Sie im Hinweisbalken „Erneut versuchen“; bis dahin wird nichts gespeichert.',
+  'agent.error.storesShut':
+    'Nicht gespeichert: Ihre gespeicherten Daten bleiben geschlossen, weil der Passwortspeicher beschädigt ist (siehe Hinweisbalken).',
   'accounts.localAgent.unavailable':
     'Der lokale Maildienst ist nicht gestartet: Ihre echten Postfächer sind nicht erreichbar und nichts wird versendet. Starten Sie VOLDRANE neu; erscheint die Meldung erneut, muss die Installation geprüft werden.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Kein Systemschlüsselbund (Secret Service) antwortet und der Schlüssel Ihrer gespeicherten Daten ist nicht auffindbar: Nichts, was Sie jetzt tun, bleibt beim Schließen erhalten. Installieren oder starten Sie gnome-keyring (oder einen anderen Secret Service) und starten Sie VOLDRANE neu.',
   'accounts.keyStore.fileLocked':
-    'Der Systemschlüsselbund ist gesperrt oder hat den Schlüssel Ihrer Daten nicht angenommen: Er bleibt in einer Datei, die nur Sie lesen können. Entsperren Sie den Schlüsselbund und versuchen Sie es erneut: Der Schlüssel wird dorthin verschoben und die Datei gelöscht.',
+    'Der Systemschlüsselbund ist gesperrt: Der Schlüssel, der Ihre Daten verschlüsselt, bleibt in einer Datei, die nur Sie lesen können. Entsperren Sie den Schlüsselbund und versuchen Sie es erneut: Der Schlüssel wird dorthin verschoben und die Datei gelöscht.',
+  'accounts.keyStore.fileNoKeyring':
+    'Auf diesem Arbeitsplatz wurde noch kein Schlüsselbund angelegt, oder das Fenster zum Anlegen wurde abgebrochen: Der Schlüssel, der Ihre Daten verschlüsselt, liegt in einer Datei, die nur Sie lesen können. Legen Sie den Schlüsselbund an (oder entsperren Sie ihn), wenn das System danach fragt, und versuchen Sie es erneut: Der Schlüssel wird dorthin verschoben und die Datei gelöscht.',
+  'accounts.keyStore.fileRefused':
+    'Der Systemschlüsselbund hat geantwortet, sich aber geweigert, den Schlüssel aufzubewahren, der Ihre Daten verschlüsselt: Er bleibt in einer Datei, die nur Sie lesen können. Prüfen Sie, ob der Schlüsselbund neue Einträge annimmt (er kann schreibgeschützt oder voll sein), und versuchen Sie es erneut: Der Schlüssel wird dorthin verschoben und die Datei gelöscht.',
   'accounts.keyStore.locked':
     'Der Systemschlüsselbund ist gesperrt oder gibt den Schlüssel Ihrer gespeicherten Daten nicht heraus: Sie bleiben unversehrt, aber geschlossen, und nichts, was Sie jetzt tun, bleibt erhalten. Entsperren Sie den Schlüsselbund und versuchen Sie es erneut.',
+  'accounts.keyStore.noKeyring':
+    'Auf diesem Arbeitsplatz ist kein Schlüsselbund geöffnet, oder das Fenster zum Anlegen wurde abgebrochen: Der Schlüssel Ihrer gespeicherten Daten ist nicht auffindbar. Sie bleiben unversehrt, aber geschlossen, und nichts, was Sie jetzt tun, bleibt erhalten. Entsperren Sie den Schlüsselbund, der diesen Schlüssel enthält (oder legen Sie ihn an), und versuchen Sie es erneut.',
   'accounts.keyStore.retry': 'Erneut versuchen',
   'accounts.storesSetAside':
     'Gespeicherte Daten waren unlesbar: VOLDRANE wurde ohne sie gestartet, leer. Beschädigte Kopien aufbewahrt: {stores}.',
+  'accounts.cacheSetAside':
+    'Die Offline-Kopie der E-Mails von {account} war nicht lesbar: Sie wurde beiseitegelegt, und die E-Mails werden erneut vom Server gelesen. Beschädigte Kopie aufbewahrt: {aside}.',
   'accounts.storesShut':
     'Der Passwortspeicher ist beschädigt: {file}. Er bleibt unverändert, und VOLDRANE wurde ohne Ihre gespeicherten Daten gestartet: Nichts, was Sie jetzt tun, bleibt erhalten. Bewahren Sie diese Datei auf und wenden Sie sich an Ihren Support.',
   'accounts.connectError': 'Verbindung mit {account} nicht möglich: {reason}',

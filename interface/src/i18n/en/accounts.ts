@@ -25,6 +25,10 @@ export const accounts = {
     'The sign-in saved for this mailbox can no longer be used: connect the mailbox again.',
   'agent.error.diskFull':
     'Disk full: free up space on the disk (empty the trash, delete large files), then try again.',
+  'agent.error.keyringLocked':
+    'Not kept: keyring locked. Unlock the system keyring, then choose “Retry” in the banner; until then nothing is saved.',
+  'agent.error.storesShut':
+    'Not kept: your saved data stays closed because the password store is damaged (see the banner).',
   'accounts.localAgent.unavailable':
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'No system keyring (Secret Service) answers and the key of your saved data cannot be found: nothing you do now will be kept when VOLDRANE closes. Install or start gnome-keyring (or another Secret Service), then restart VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'The system keyring is locked or did not take the key that encrypts your data: it stays in a file only you can read. Unlock the keyring, then retry: the key will move into it and the file will be deleted.',
+    'The system keyring is locked: the key that encrypts your data stays in a file only you can read. Unlock the keyring, then retry: the key will move into it and the file will be deleted.',
+  'accounts.keyStore.fileNoKeyring':
+    'No keyring has been made on this computer yet, or the window that makes one was cancelled: the key that encrypts your data is kept in a file only you can read. Create the keyring (or unlock it) when the system asks, then retry: the key will move into it and the file will be deleted.',
+  'accounts.keyStore.fileRefused':
+    'The system keyring answered but refused to keep the key that encrypts your data: it stays in a file only you can read. Check that the keyring accepts new items (it may be read-only or full), then retry: the key will move into it and the file will be deleted.',
   'accounts.keyStore.locked':
     'The system keyring is locked or does not give the key of your saved data: it stays intact but closed, and nothing you do now will be kept. Unlock the keyring, then retry.',
+  'accounts.keyStore.noKeyring':
+    'No keyring is open on this computer, or the window that makes one was cancelled: the key of your saved data cannot be found. Your data stays intact but closed, and nothing you do now will be kept. Create or unlock the keyring that holds this key, then retry.',
   'accounts.keyStore.retry': 'Retry',
   'accounts.storesSetAside':
     'Some saved data could not be read: VOLDRANE started without it, empty. Damaged copies kept: {stores}.',
+  'accounts.cacheSetAside':
+    'The offline copy of the {account} mailbox could not be read: it was set aside and its mail is being read again from the server. Damaged copy kept: {aside}.',
   'accounts.storesShut':
     'The password store is damaged: {file}. It is left as it is and VOLDRANE started without your saved data: nothing you do now will be kept. Keep this file and contact your support.',
   'accounts.connectError': 'Cannot connect to {account}: {reason}',

@@ -26,6 +26,10 @@ export const accounts = {
     'El inicio de sesión guardado para este buzón ya no se puede usar: vuelva a conectar el buzón.',
   'agent.error.diskFull':
     'Disco lleno: libere espacio en el disco (vacíe la papelera, elimine archivos grandes) y vuelva a intentarlo.',
+  'agent.error.keyringLocked':
+    'No guardado: llavero bloqueado. Desbloquee el llavero del sistema y elija «Reintentar» en el aviso; hasta entonces no se guarda nada.',
+  'agent.error.storesShut':
+    'No guardado: sus datos guardados siguen cerrados porque el almacén de contraseñas está dañado (vea el aviso).',
   'accounts.localAgent.unavailable':
     'El servicio local de correo no se ha iniciado: sus buzones reales no están accesibles y no se envía nada. Reinicie VOLDRANE; si el mensaje vuelve a aparecer, hay que revisar la instalación.',
   'accounts.refused.notice':
@@ -41,12 +45,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Ningún llavero del sistema (servicio Secret Service) responde y no se encuentra la clave de sus datos guardados: nada de lo que haga ahora se conservará al cerrar. Instale o inicie gnome-keyring (u otro servicio Secret Service) y reinicie VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'El llavero del sistema está bloqueado o no aceptó la clave que cifra sus datos: se guarda en un archivo que solo usted puede leer. Desbloquee el llavero y vuelva a intentarlo: la clave se guardará en él y el archivo se eliminará.',
+    'El llavero del sistema está bloqueado: la clave que cifra sus datos se queda en un archivo que solo usted puede leer. Desbloquee el llavero y vuelva a intentarlo: la clave se guardará en él y el archivo se eliminará.',
+  'accounts.keyStore.fileNoKeyring':
+    'Todavía no se ha creado ningún llavero en este equipo, o se canceló la ventana que lo crea: la clave que cifra sus datos se guarda en un archivo que solo usted puede leer. Cree el llavero (o desbloquéelo) cuando el sistema lo pida y vuelva a intentarlo: la clave se guardará en él y el archivo se eliminará.',
+  'accounts.keyStore.fileRefused':
+    'El llavero del sistema respondió pero se negó a guardar la clave que cifra sus datos: se queda en un archivo que solo usted puede leer. Compruebe que el llavero acepta elementos nuevos (puede estar en solo lectura o lleno) y vuelva a intentarlo: la clave se guardará en él y el archivo se eliminará.',
   'accounts.keyStore.locked':
     'El llavero del sistema está bloqueado o no entrega la clave de sus datos guardados: siguen intactos pero cerrados, y nada de lo que haga ahora se conservará. Desbloquee el llavero y vuelva a intentarlo.',
+  'accounts.keyStore.noKeyring':
+    'No hay ningún llavero abierto en este equipo, o se canceló la ventana que lo crea: no se encuentra la clave de sus datos guardados. Siguen intactos pero cerrados, y nada de lo que haga ahora se conservará. Cree o desbloquee el llavero que guarda esta clave y vuelva a intentarlo.',
   'accounts.keyStore.retry': 'Reintentar',
   'accounts.storesSetAside':
     'Algunos datos guardados eran ilegibles: VOLDRANE se inició sin ellos, vacíos. Copias dañadas conservadas: {stores}.',
+  'accounts.cacheSetAside':
+    'La copia sin conexión del correo de {account} era ilegible: se ha apartado y el correo se vuelve a leer desde el servidor. Copia dañada conservada: {aside}.',
   'accounts.storesShut':
     'El almacén de contraseñas está dañado: {file}. Se deja tal cual y VOLDRANE se inició sin sus datos guardados: nada de lo que haga ahora se conservará. Conserve este archivo y contacte con su soporte.',
   'accounts.connectError': 'No se puede conectar con {account}: {reason}',

@@ -25,6 +25,10 @@ export const accounts = {
     'Selle postkasti salvestatud sisselogimist ei saa enam kasutada: ühendage postkast uuesti.',
   'agent.error.diskFull':
     'Ketas on täis: vabastage kettal ruumi (tühjendage prügikast, kustutage suured failid) ja proovige siis uuesti.',
+  'agent.error.keyringLocked':
+    'Ei säilitatud: võtmehoidja on lukus. Avage süsteemi võtmehoidja ja valige ribal „Proovi uuesti“; seni ei salvestata midagi.',
+  'agent.error.storesShut':
+    'Ei säilitatud: teie salvestatud andmed jäävad suletuks, sest paroolihoidla on kahjustatud (vt riba).',
   'accounts.localAgent.unavailable':
     'Kohalik postiteenus ei käivitunud: teie tegelikud postkastid pole kättesaadavad ja midagi ei saadeta. Käivitage VOLDRANE uuesti; kui teade kordub, tuleb paigaldust kontrollida.',
   'accounts.refused.notice':
@@ -39,12 +43,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Ükski süsteemi võtmehoidja (Secret Service) ei vasta ja teie salvestatud andmete võtit ei leita: midagi, mida praegu teete, ei säilitata sulgemisel. Paigaldage või käivitage gnome-keyring (või mõni muu Secret Service) ja käivitage VOLDRANE uuesti.',
   'accounts.keyStore.fileLocked':
-    'Süsteemi võtmehoidja on lukus või ei võtnud vastu teie andmeid krüpteerivat võtit: see jääb faili, mida saate lugeda ainult teie. Avage võtmehoidja ja proovige uuesti: võti viiakse sinna ja fail kustutatakse.',
+    'Süsteemi võtmehoidja on lukus: teie andmeid krüpteeriv võti jääb faili, mida saate lugeda ainult teie. Avage võtmehoidja ja proovige uuesti: võti viiakse sinna ja fail kustutatakse.',
+  'accounts.keyStore.fileNoKeyring':
+    'Selles arvutis pole veel võtmehoidjat loodud või selle loomise aken tühistati: teie andmeid krüpteerivat võtit hoitakse failis, mida saate lugeda ainult teie. Looge võtmehoidja (või avage see), kui süsteem seda küsib, ja proovige uuesti: võti viiakse sinna ja fail kustutatakse.',
+  'accounts.keyStore.fileRefused':
+    'Süsteemi võtmehoidja vastas, kuid keeldus teie andmeid krüpteerivat võtit hoidmast: see jääb faili, mida saate lugeda ainult teie. Kontrollige, kas võtmehoidja võtab vastu uusi kirjeid (see võib olla kirjutuskaitstud või täis), ja proovige uuesti: võti viiakse sinna ja fail kustutatakse.',
   'accounts.keyStore.locked':
     'Süsteemi võtmehoidja on lukus või ei anna teie salvestatud andmete võtit: andmed jäävad puutumata, kuid suletuks, ja midagi, mida praegu teete, ei säilitata. Avage võtmehoidja ja proovige uuesti.',
+  'accounts.keyStore.noKeyring':
+    'Selles arvutis pole ühtegi võtmehoidjat avatud või selle loomise aken tühistati: teie salvestatud andmete võtit ei leita. Andmed jäävad puutumata, kuid suletuks, ja midagi, mida praegu teete, ei säilitata. Looge või avage võtmehoidja, milles see võti on, ja proovige uuesti.',
   'accounts.keyStore.retry': 'Proovi uuesti',
   'accounts.storesSetAside':
     'Osa salvestatud andmeid oli loetamatu: VOLDRANE käivitus ilma nendeta, tühjana. Kahjustatud koopiad säilitatud: {stores}.',
+  'accounts.cacheSetAside':
+    'Konto {account} kirjade võrguühenduseta koopia oli loetamatu: see pandi kõrvale ja kirjad loetakse serverist uuesti. Kahjustatud koopia säilitatud: {aside}.',
   'accounts.storesShut':
     'Paroolihoidla on kahjustatud: {file}. See jäetakse muutmata ja VOLDRANE käivitus ilma teie salvestatud andmeteta: midagi, mida praegu teete, ei säilitata. Hoidke see fail alles ja pöörduge toe poole.',
   'accounts.connectError': 'Ühendus kontoga {account} ebaõnnestus: {reason}',

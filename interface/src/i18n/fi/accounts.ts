@@ -25,6 +25,10 @@ export const accounts = {
     'Tälle postilaatikolle tallennettua kirjautumista ei voi enää käyttää: yhdistä postilaatikko uudelleen.',
   'agent.error.diskFull':
     'Levy on täynnä: vapauta tilaa levyltä (tyhjennä roskakori, poista suuria tiedostoja) ja yritä sitten uudelleen.',
+  'agent.error.keyringLocked':
+    'Ei tallennettu: avainnippu on lukittu. Avaa järjestelmän avainnippu ja valitse ilmoituspalkista ”Yritä uudelleen”; siihen asti mitään ei tallenneta.',
+  'agent.error.storesShut':
+    'Ei tallennettu: tallennetut tietosi pysyvät suljettuina, koska salasanavarasto on vioittunut (katso ilmoituspalkki).',
   'accounts.localAgent.unavailable':
     'Paikallinen postipalvelu ei käynnistynyt: todellisiin postilaatikoihisi ei saada yhteyttä eikä mitään lähetetä. Käynnistä VOLDRANE uudelleen; jos ilmoitus palaa, asennus on tarkistettava.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Mikään järjestelmän avainnippu (Secret Service) ei vastaa, eikä tallennettujen tietojesi avainta löydy: mitään nyt tekemääsi ei säilytetä sulkemisen jälkeen. Asenna tai käynnistä gnome-keyring (tai muu Secret Service) ja käynnistä VOLDRANE uudelleen.',
   'accounts.keyStore.fileLocked':
-    'Järjestelmän avainnippu on lukittu tai se ei ottanut vastaan tietojesi salausavainta: avain säilyy tiedostossa, jonka vain sinä voit lukea. Avaa avainnippu ja yritä uudelleen: avain siirretään sinne ja tiedosto poistetaan.',
+    'Järjestelmän avainnippu on lukittu: tietojesi salausavain säilyy tiedostossa, jonka vain sinä voit lukea. Avaa avainnippu ja yritä uudelleen: avain siirretään sinne ja tiedosto poistetaan.',
+  'accounts.keyStore.fileNoKeyring':
+    'Tähän tietokoneeseen ei ole vielä luotu avainnippua, tai sen luova ikkuna peruttiin: tietojesi salausavain säilytetään tiedostossa, jonka vain sinä voit lukea. Luo avainnippu (tai avaa se), kun järjestelmä pyytää, ja yritä uudelleen: avain siirretään sinne ja tiedosto poistetaan.',
+  'accounts.keyStore.fileRefused':
+    'Järjestelmän avainnippu vastasi mutta kieltäytyi säilyttämästä tietojesi salausavainta: avain säilyy tiedostossa, jonka vain sinä voit lukea. Tarkista, että avainnippu ottaa vastaan uusia kohteita (se voi olla vain luku -tilassa tai täynnä), ja yritä uudelleen: avain siirretään sinne ja tiedosto poistetaan.',
   'accounts.keyStore.locked':
     'Järjestelmän avainnippu on lukittu tai se ei anna tallennettujen tietojesi avainta: tiedot pysyvät ehjinä mutta suljettuina, eikä mitään nyt tekemääsi säilytetä. Avaa avainnippu ja yritä uudelleen.',
+  'accounts.keyStore.noKeyring':
+    'Tässä tietokoneessa ei ole avointa avainnippua, tai sen luova ikkuna peruttiin: tallennettujen tietojesi avainta ei löydy. Tiedot pysyvät ehjinä mutta suljettuina, eikä mitään nyt tekemääsi säilytetä. Luo tai avaa avainnippu, jossa tämä avain on, ja yritä uudelleen.',
   'accounts.keyStore.retry': 'Yritä uudelleen',
   'accounts.storesSetAside':
     'Osa tallennetuista tiedoista oli lukukelvottomia: VOLDRANE käynnistyi ilman niitä, tyhjänä. Vioittuneet kopiot säilytetty: {stores}.',
+  'accounts.cacheSetAside':
+    'Tilin {account} postin offline-kopio oli lukukelvoton: se siirrettiin sivuun, ja posti luetaan uudelleen palvelimelta. Vioittunut kopio säilytetty: {aside}.',
   'accounts.storesShut':
     'Salasanavarasto on vioittunut: {file}. Se jätetään ennalleen, ja VOLDRANE käynnistyi ilman tallennettuja tietojasi: mitään nyt tekemääsi ei säilytetä. Säilytä tämä tiedosto ja ota yhteys tukeen.',
   'accounts.connectError': 'Yhteyttä ei voi muodostaa ({account}): {reason}',

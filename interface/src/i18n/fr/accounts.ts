@@ -25,6 +25,10 @@ export const accounts = {
     'La connexion enregistrée pour cette boîte n’est plus utilisable : reconnectez la boîte.',
   'agent.error.diskFull':
     'Disque plein : libérez de l’espace sur le disque (videz la corbeille, supprimez des fichiers volumineux), puis réessayez.',
+  'agent.error.keyringLocked':
+    "Non gardé : trousseau verrouillé. Déverrouillez le trousseau du système puis choisissez « Réessayer » dans le bandeau ; d'ici là, rien n'est enregistré.",
+  'agent.error.storesShut':
+    'Non gardé : vos données enregistrées restent fermées car le magasin des mots de passe est endommagé (voir le bandeau).',
   'accounts.localAgent.unavailable':
     "Le service local de messagerie n'a pas démarré : vos boîtes réelles ne sont pas accessibles et rien ne part. Redémarrez VOLDRANE ; si le message revient, l'installation doit être vérifiée.",
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Aucun trousseau du système (service Secret Service) ne répond et la clé de vos données enregistrées est introuvable : rien de ce que vous faites maintenant ne sera gardé à la fermeture. Installez ou démarrez gnome-keyring (ou un autre service Secret Service), puis redémarrez VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    "Le trousseau du système est verrouillé ou n'a pas pris la clé qui chiffre vos données : elle reste gardée dans un fichier que vous seul pouvez lire. Déverrouillez le trousseau puis réessayez : la clé y sera rangée et le fichier supprimé.",
+    'Le trousseau du système est verrouillé : la clé qui chiffre vos données reste gardée dans un fichier que vous seul pouvez lire. Déverrouillez le trousseau puis réessayez : la clé y sera rangée et le fichier supprimé.',
+  'accounts.keyStore.fileNoKeyring':
+    "Aucun trousseau n'a encore été créé sur ce poste, ou la fenêtre qui le crée a été annulée : la clé qui chiffre vos données est gardée dans un fichier que vous seul pouvez lire. Créez le trousseau (ou déverrouillez-le) quand le système le demande, puis réessayez : la clé y sera rangée et le fichier supprimé.",
+  'accounts.keyStore.fileRefused':
+    'Le trousseau du système a répondu mais a refusé de garder la clé qui chiffre vos données : elle reste dans un fichier que vous seul pouvez lire. Vérifiez que le trousseau accepte de nouveaux éléments (il peut être en lecture seule ou plein), puis réessayez : la clé y sera rangée et le fichier supprimé.',
   'accounts.keyStore.locked':
     'Le trousseau du système est verrouillé ou ne rend pas la clé de vos données enregistrées : elles restent intactes mais fermées, et rien de ce que vous faites maintenant ne sera gardé. Déverrouillez le trousseau puis réessayez.',
+  'accounts.keyStore.noKeyring':
+    "Aucun trousseau n'est ouvert sur ce poste, ou la fenêtre qui le crée a été annulée : la clé de vos données enregistrées est introuvable. Elles restent intactes mais fermées, et rien de ce que vous faites maintenant ne sera gardé. Créez ou déverrouillez le trousseau qui garde cette clé, puis réessayez.",
   'accounts.keyStore.retry': 'Réessayer',
   'accounts.storesSetAside':
     'Des données enregistrées étaient illisibles : VOLDRANE a démarré sans elles, à vide. Copies endommagées gardées : {stores}.',
+  'accounts.cacheSetAside':
+    'La copie hors ligne de la boîte {account} était illisible : elle a été mise de côté et son courrier est relu depuis le serveur. Copie endommagée gardée : {aside}.',
   'accounts.storesShut':
     'Le magasin des mots de passe est endommagé : {file}. Il est laissé tel quel et VOLDRANE a démarré sans vos données enregistrées : rien de ce que vous faites maintenant ne sera gardé. Gardez ce fichier et faites appel à votre support.',
   'accounts.connectError': 'Connexion impossible à {account} : {reason}',

@@ -26,6 +26,10 @@ export const accounts = {
     'Ní féidir an síniú isteach a sábháladh don bhosca poist seo a úsáid a thuilleadh: ceangail an bosca poist arís.',
   'agent.error.diskFull':
     'Diosca lán: saor spás ar an diosca (folmhaigh an bruscar, scrios comhaid mhóra), ansin bain triail eile as.',
+  'agent.error.keyringLocked':
+    'Níor coinníodh: tá an fáinne eochracha faoi ghlas. Díghlasáil fáinne eochracha an chórais agus roghnaigh “Bain triail eile as” sa bhratach; go dtí sin ní shábháiltear aon rud.',
+  'agent.error.storesShut':
+    'Níor coinníodh: fanann do shonraí sábháilte dúnta mar go bhfuil stór na bhfocal faire damáistithe (féach an bhratach).',
   'accounts.localAgent.unavailable':
     'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
   'accounts.refused.notice':
@@ -41,12 +45,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Níl aon fháinne eochracha córais (seirbhís Secret Service) ag freagairt agus ní féidir eochair do shonraí sábháilte a aimsiú: ní choinneofar aon rud a dhéanann tú anois nuair a dhúnfar an feidhmchlár. Suiteáil nó tosaigh gnome-keyring (nó seirbhís Secret Service eile), agus atosaigh VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Tá fáinne eochracha an chórais faoi ghlas nó níor ghlac sé leis an eochair a chriptíonn do shonraí: fanann sí i gcomhad nach féidir ach leatsa a léamh. Díghlasáil an fáinne eochracha agus bain triail eile as: bogfar an eochair isteach ann agus scriosfar an comhad.',
+    'Tá fáinne eochracha an chórais faoi ghlas: fanann an eochair a chriptíonn do shonraí i gcomhad nach féidir ach leatsa a léamh. Díghlasáil an fáinne eochracha agus bain triail eile as: bogfar an eochair isteach ann agus scriosfar an comhad.',
+  'accounts.keyStore.fileNoKeyring':
+    'Níor cruthaíodh fáinne eochracha ar an ríomhaire seo fós, nó cealaíodh an fhuinneog a chruthaíonn é: coinnítear an eochair a chriptíonn do shonraí i gcomhad nach féidir ach leatsa a léamh. Cruthaigh an fáinne eochracha (nó díghlasáil é) nuair a iarrann an córas é, agus bain triail eile as: bogfar an eochair isteach ann agus scriosfar an comhad.',
+  'accounts.keyStore.fileRefused':
+    "D'fhreagair fáinne eochracha an chórais ach dhiúltaigh sé an eochair a chriptíonn do shonraí a choinneáil: fanann sí i gcomhad nach féidir ach leatsa a léamh. Seiceáil go nglacann an fáinne eochracha le míreanna nua (d'fhéadfadh sé a bheith inléite amháin nó lán), agus bain triail eile as: bogfar an eochair isteach ann agus scriosfar an comhad.",
   'accounts.keyStore.locked':
     'Tá fáinne eochracha an chórais faoi ghlas nó ní thugann sé eochair do shonraí sábháilte: fanann siad slán ach dúnta, agus ní choinneofar aon rud a dhéanann tú anois. Díghlasáil an fáinne eochracha agus bain triail eile as.',
+  'accounts.keyStore.noKeyring':
+    'Níl aon fháinne eochracha oscailte ar an ríomhaire seo, nó cealaíodh an fhuinneog a chruthaíonn é: ní féidir eochair do shonraí sábháilte a aimsiú. Fanann siad slán ach dúnta, agus ní choinneofar aon rud a dhéanann tú anois. Cruthaigh nó díghlasáil an fáinne eochracha ina bhfuil an eochair seo, agus bain triail eile as.',
   'accounts.keyStore.retry': 'Bain triail eile as',
   'accounts.storesSetAside':
     'Ní raibh roinnt sonraí sábháilte inléite: thosaigh VOLDRANE gan iad, folamh. Cóipeanna damáistithe coinnithe: {stores}.',
+  'accounts.cacheSetAside':
+    'Ní raibh an chóip as líne de ríomhphost {account} inléite: cuireadh i leataobh í agus tá an ríomhphost á léamh arís ón bhfreastalaí. Cóip dhamáistithe coinnithe: {aside}.',
   'accounts.storesShut':
     'Tá stór na bhfocal faire damáistithe: {file}. Fágtar mar atá sé agus thosaigh VOLDRANE gan do shonraí sábháilte: ní choinneofar aon rud a dhéanann tú anois. Coinnigh an comhad seo agus déan teagmháil le do thacaíocht.',
   'accounts.connectError': 'Ní féidir ceangal le {account}: {reason}',

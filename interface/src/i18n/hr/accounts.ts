@@ -25,6 +25,10 @@ export const accounts = {
     'Prijava spremljena za ovaj poštanski pretinac više se ne može upotrijebiti: ponovno povežite pretinac.',
   'agent.error.diskFull':
     'Disk je pun: oslobodite prostor na disku (ispraznite koš, izbrišite velike datoteke), zatim pokušajte ponovno.',
+  'agent.error.keyringLocked':
+    'Nije sačuvano: privjesak za ključeve je zaključan. Otključajte sustavni privjesak i odaberite „Pokušaj ponovno” na traci; do tada se ništa ne sprema.',
+  'agent.error.storesShut':
+    'Nije sačuvano: vaši spremljeni podaci ostaju zatvoreni jer je spremište lozinki oštećeno (pogledajte traku).',
   'accounts.localAgent.unavailable':
     'Lokalna usluga pošte nije se pokrenula: vaši stvarni sandučići nisu dostupni i ništa se ne šalje. Ponovno pokrenite VOLDRANE; ako se poruka ponovi, potrebno je provjeriti instalaciju.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Nijedan sistemski privjesak ključeva (usluga Secret Service) ne odgovara, a ključ vaših spremljenih podataka nije moguće pronaći: ništa od onoga što sada učinite neće biti sačuvano nakon zatvaranja. Instalirajte ili pokrenite gnome-keyring (ili drugu uslugu Secret Service), a zatim ponovno pokrenite VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Sustavni privjesak za ključeve je zaključan ili nije prihvatio ključ koji šifrira vaše podatke: ostaje u datoteci koju samo vi možete čitati. Otključajte privjesak i pokušajte ponovno: ključ će se premjestiti u njega, a datoteka izbrisati.',
+    'Sustavni privjesak za ključeve je zaključan: ključ koji šifrira vaše podatke ostaje u datoteci koju samo vi možete čitati. Otključajte privjesak i pokušajte ponovno: ključ će se premjestiti u njega, a datoteka izbrisati.',
+  'accounts.keyStore.fileNoKeyring':
+    'Na ovom računalu još nije stvoren privjesak za ključeve ili je prozor za njegovo stvaranje otkazan: ključ koji šifrira vaše podatke čuva se u datoteci koju samo vi možete čitati. Stvorite privjesak (ili ga otključajte) kada sustav to zatraži, zatim pokušajte ponovno: ključ će se premjestiti u njega, a datoteka izbrisati.',
+  'accounts.keyStore.fileRefused':
+    'Sustavni privjesak za ključeve je odgovorio, ali je odbio sačuvati ključ koji šifrira vaše podatke: ostaje u datoteci koju samo vi možete čitati. Provjerite prihvaća li privjesak nove stavke (možda je samo za čitanje ili pun), zatim pokušajte ponovno: ključ će se premjestiti u njega, a datoteka izbrisati.',
   'accounts.keyStore.locked':
     'Sustavni privjesak za ključeve je zaključan ili ne daje ključ vaših spremljenih podataka: ostaju netaknuti, ali zatvoreni, i ništa što sada učinite neće biti sačuvano. Otključajte privjesak i pokušajte ponovno.',
+  'accounts.keyStore.noKeyring':
+    'Na ovom računalu nije otvoren nijedan privjesak za ključeve ili je prozor za njegovo stvaranje otkazan: ključ vaših spremljenih podataka ne može se pronaći. Ostaju netaknuti, ali zatvoreni, i ništa što sada učinite neće biti sačuvano. Stvorite ili otključajte privjesak koji čuva taj ključ, zatim pokušajte ponovno.',
   'accounts.keyStore.retry': 'Pokušaj ponovno',
   'accounts.storesSetAside':
     'Neki spremljeni podaci bili su nečitljivi: VOLDRANE je pokrenut bez njih, prazan. Oštećene kopije sačuvane: {stores}.',
+  'accounts.cacheSetAside':
+    'Izvanmrežna kopija pošte računa {account} bila je nečitljiva: stavljena je na stranu, a pošta se ponovno čita s poslužitelja. Oštećena kopija sačuvana: {aside}.',
   'accounts.storesShut':
     'Spremište lozinki je oštećeno: {file}. Ostaje nepromijenjeno i VOLDRANE je pokrenut bez vaših spremljenih podataka: ništa što sada učinite neće biti sačuvano. Sačuvajte ovu datoteku i obratite se podršci.',
   'accounts.connectError': 'Nije moguće povezivanje s {account}: {reason}',

@@ -25,6 +25,10 @@ export const accounts = {
     'A postafiókhoz mentett bejelentkezés már nem használható: csatlakoztassa újra a postafiókot.',
   'agent.error.diskFull':
     'Megtelt a lemez: szabadítson fel helyet a lemezen (ürítse ki a kukát, törölje a nagy fájlokat), majd próbálja újra.',
+  'agent.error.keyringLocked':
+    'Nincs megőrizve: a kulcstartó zárolva van. Oldja fel a rendszer kulcstartóját, majd válassza az „Újra” gombot a sávban; addig semmi sem kerül mentésre.',
+  'agent.error.storesShut':
+    'Nincs megőrizve: a mentett adatai zárva maradnak, mert a jelszótár sérült (lásd a sávot).',
   'accounts.localAgent.unavailable':
     'A helyi levelezőszolgáltatás nem indult el: valódi postafiókjai nem érhetők el, és semmi nem kerül elküldésre. Indítsa újra a VOLDRANE-t; ha az üzenet ismét megjelenik, a telepítést ellenőrizni kell.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Egyetlen rendszerkulcstartó (Secret Service szolgáltatás) sem válaszol, és a mentett adatai kulcsa nem található: semmi, amit most tesz, nem marad meg bezáráskor. Telepítse vagy indítsa el a gnome-keyringet (vagy más Secret Service szolgáltatást), majd indítsa újra a VOLDRANE-t.',
   'accounts.keyStore.fileLocked':
-    'A rendszer kulcstartója zárolva van, vagy nem fogadta el az adatait titkosító kulcsot: az egy csak Ön által olvasható fájlban marad. Oldja fel a kulcstartót, majd próbálja újra: a kulcs átkerül bele, a fájl pedig törlődik.',
+    'A rendszer kulcstartója zárolva van: az adatait titkosító kulcs egy csak Ön által olvasható fájlban marad. Oldja fel a kulcstartót, majd próbálja újra: a kulcs átkerül bele, a fájl pedig törlődik.',
+  'accounts.keyStore.fileNoKeyring':
+    'Ezen a számítógépen még nem jött létre kulcstartó, vagy a létrehozó ablakot megszakították: az adatait titkosító kulcs egy csak Ön által olvasható fájlban van. Hozza létre a kulcstartót (vagy oldja fel), amikor a rendszer kéri, majd próbálja újra: a kulcs átkerül bele, a fájl pedig törlődik.',
+  'accounts.keyStore.fileRefused':
+    'A rendszer kulcstartója válaszolt, de nem volt hajlandó megőrizni az adatait titkosító kulcsot: az egy csak Ön által olvasható fájlban marad. Ellenőrizze, hogy a kulcstartó fogad-e új elemeket (lehet csak olvasható vagy megtelt), majd próbálja újra: a kulcs átkerül bele, a fájl pedig törlődik.',
   'accounts.keyStore.locked':
     'A rendszer kulcstartója zárolva van, vagy nem adja ki a mentett adatai kulcsát: azok épek, de zárva maradnak, és semmi, amit most tesz, nem marad meg. Oldja fel a kulcstartót, majd próbálja újra.',
+  'accounts.keyStore.noKeyring':
+    'Ezen a számítógépen nincs nyitott kulcstartó, vagy a létrehozó ablakot megszakították: a mentett adatai kulcsa nem található. Azok épek, de zárva maradnak, és semmi, amit most tesz, nem marad meg. Hozza létre vagy oldja fel a kulcsot őrző kulcstartót, majd próbálja újra.',
   'accounts.keyStore.retry': 'Újra',
   'accounts.storesSetAside':
     'Egyes mentett adatok olvashatatlanok voltak: a VOLDRANE nélkülük, üresen indult el. Megőrzött sérült másolatok: {stores}.',
+  'accounts.cacheSetAside':
+    'A(z) {account} levelezésének offline másolata olvashatatlan volt: félretettük, és a leveleket újra beolvassuk a kiszolgálóról. Megőrzött sérült másolat: {aside}.',
   'accounts.storesShut':
     'A jelszótár sérült: {file}. Változatlanul marad, és a VOLDRANE a mentett adatai nélkül indult el: semmi, amit most tesz, nem marad meg. Őrizze meg ezt a fájlt, és forduljon a támogatáshoz.',
   'accounts.connectError': 'Nem sikerült kapcsolódni a fiókhoz ({account}): {reason}',

@@ -25,6 +25,10 @@ export const accounts = {
     'L’accesso salvato per questa casella non è più utilizzabile: ricolleghi la casella.',
   'agent.error.diskFull':
     'Disco pieno: liberi spazio sul disco (svuoti il cestino, elimini i file di grandi dimensioni), quindi riprovi.',
+  'agent.error.keyringLocked':
+    'Non conservato: portachiavi bloccato. Sblocchi il portachiavi di sistema e scelga «Riprova» nel banner; fino ad allora nulla viene salvato.',
+  'agent.error.storesShut':
+    'Non conservato: i dati salvati restano chiusi perché l’archivio delle password è danneggiato (veda il banner).',
   'accounts.localAgent.unavailable':
     'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Nessun portachiavi di sistema (servizio Secret Service) risponde e la chiave dei suoi dati salvati non si trova: nulla di ciò che fa ora sarà conservato alla chiusura. Installi o avvii gnome-keyring (o un altro servizio Secret Service) e riavvii VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Il portachiavi di sistema è bloccato o non ha accettato la chiave che cifra i dati: resta in un file che solo lei può leggere. Sblocchi il portachiavi e riprovi: la chiave vi sarà spostata e il file eliminato.',
+    'Il portachiavi di sistema è bloccato: la chiave che cifra i dati resta in un file che solo lei può leggere. Sblocchi il portachiavi e riprovi: la chiave vi sarà spostata e il file eliminato.',
+  'accounts.keyStore.fileNoKeyring':
+    'Su questo computer non è ancora stato creato alcun portachiavi, oppure la finestra che lo crea è stata annullata: la chiave che cifra i dati è conservata in un file che solo lei può leggere. Crei il portachiavi (o lo sblocchi) quando il sistema lo chiede, poi riprovi: la chiave vi sarà spostata e il file eliminato.',
+  'accounts.keyStore.fileRefused':
+    'Il portachiavi di sistema ha risposto ma ha rifiutato di conservare la chiave che cifra i dati: resta in un file che solo lei può leggere. Verifichi che il portachiavi accetti nuovi elementi (potrebbe essere in sola lettura o pieno), poi riprovi: la chiave vi sarà spostata e il file eliminato.',
   'accounts.keyStore.locked':
     'Il portachiavi di sistema è bloccato o non restituisce la chiave dei dati salvati: restano intatti ma chiusi, e nulla di ciò che fa ora sarà conservato. Sblocchi il portachiavi e riprovi.',
+  'accounts.keyStore.noKeyring':
+    'Su questo computer non è aperto alcun portachiavi, oppure la finestra che lo crea è stata annullata: la chiave dei dati salvati non si trova. Restano intatti ma chiusi, e nulla di ciò che fa ora sarà conservato. Crei o sblocchi il portachiavi che custodisce questa chiave, poi riprovi.',
   'accounts.keyStore.retry': 'Riprova',
   'accounts.storesSetAside':
     'Alcuni dati salvati erano illeggibili: VOLDRANE è stato avviato senza di essi, vuoti. Copie danneggiate conservate: {stores}.',
+  'accounts.cacheSetAside':
+    'La copia offline della posta di {account} era illeggibile: è stata messa da parte e la posta viene riletta dal server. Copia danneggiata conservata: {aside}.',
   'accounts.storesShut':
     "L'archivio delle password è danneggiato: {file}. Viene lasciato com'è e VOLDRANE è stato avviato senza i dati salvati: nulla di ciò che fa ora sarà conservato. Conservi questo file e contatti il supporto.",
   'accounts.connectError': 'Impossibile connettersi a {account}: {reason}',

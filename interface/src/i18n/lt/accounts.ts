@@ -24,6 +24,10 @@ export const accounts = {
     'Šiai pašto dėžutei išsaugoto prisijungimo nebegalima naudoti: vėl prijunkite pašto dėžutę.',
   'agent.error.diskFull':
     'Diskas pilnas: atlaisvinkite vietos diske (ištuštinkite šiukšlinę, ištrinkite didelius failus), tada bandykite dar kartą.',
+  'agent.error.keyringLocked':
+    'Neišsaugota: raktinė užrakinta. Atrakinkite sistemos raktinę ir juostoje pasirinkite „Bandyti dar kartą“; iki tol niekas neįrašoma.',
+  'agent.error.storesShut':
+    'Neišsaugota: jūsų įrašyti duomenys lieka uždaryti, nes slaptažodžių saugykla pažeista (žr. juostą).',
   'accounts.localAgent.unavailable':
     'Vietinė pašto tarnyba nepasileido: tikrosios jūsų dėžutės nepasiekiamos ir niekas neišsiunčiama. Paleiskite VOLDRANE iš naujo; jei pranešimas pasikartos, reikia patikrinti įdiegimą.',
   'accounts.refused.notice':
@@ -39,12 +43,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Neatsako jokia sistemos raktinė („Secret Service“ tarnyba), o jūsų įrašytų duomenų raktas nerastas: niekas, ką dabar darote, nebus išsaugota uždarius programą. Įdiekite arba paleiskite „gnome-keyring“ (arba kitą „Secret Service“ tarnybą) ir paleiskite VOLDRANE iš naujo.',
   'accounts.keyStore.fileLocked':
-    'Sistemos raktinė užrakinta arba nepriėmė raktu, kuriuo šifruojami jūsų duomenys: jis lieka faile, kurį galite skaityti tik jūs. Atrakinkite raktinę ir bandykite dar kartą: raktas bus perkeltas į ją, o failas ištrintas.',
+    'Sistemos raktinė užrakinta: raktas, kuriuo šifruojami jūsų duomenys, lieka faile, kurį galite skaityti tik jūs. Atrakinkite raktinę ir bandykite dar kartą: raktas bus perkeltas į ją, o failas ištrintas.',
+  'accounts.keyStore.fileNoKeyring':
+    'Šiame kompiuteryje dar nesukurta jokia raktinė arba jos kūrimo langas buvo atšauktas: raktas, kuriuo šifruojami jūsų duomenys, saugomas faile, kurį galite skaityti tik jūs. Sukurkite raktinę (arba ją atrakinkite), kai sistema paprašys, ir bandykite dar kartą: raktas bus perkeltas į ją, o failas ištrintas.',
+  'accounts.keyStore.fileRefused':
+    'Sistemos raktinė atsakė, bet atsisakė saugoti raktą, kuriuo šifruojami jūsų duomenys: jis lieka faile, kurį galite skaityti tik jūs. Patikrinkite, ar raktinė priima naujus įrašus (ji gali būti tik skaitoma arba pilna), ir bandykite dar kartą: raktas bus perkeltas į ją, o failas ištrintas.',
   'accounts.keyStore.locked':
     'Sistemos raktinė užrakinta arba neišduoda jūsų įrašytų duomenų rakto: jie lieka nepažeisti, bet uždaryti, ir niekas, ką dabar darote, nebus išsaugota. Atrakinkite raktinę ir bandykite dar kartą.',
+  'accounts.keyStore.noKeyring':
+    'Šiame kompiuteryje neatidaryta jokia raktinė arba jos kūrimo langas buvo atšauktas: jūsų įrašytų duomenų rakto nepavyksta rasti. Jie lieka nepažeisti, bet uždaryti, ir niekas, ką dabar darote, nebus išsaugota. Sukurkite arba atrakinkite raktinę, kurioje yra šis raktas, ir bandykite dar kartą.',
   'accounts.keyStore.retry': 'Bandyti dar kartą',
   'accounts.storesSetAside':
     'Dalis įrašytų duomenų buvo neperskaitoma: VOLDRANE paleistas be jų, tuščias. Išsaugotos pažeistos kopijos: {stores}.',
+  'accounts.cacheSetAside':
+    'Paskyros {account} pašto neprisijungus kopija buvo neperskaitoma: ji atidėta į šalį, o paštas iš naujo skaitomas iš serverio. Išsaugota pažeista kopija: {aside}.',
   'accounts.storesShut':
     'Slaptažodžių saugykla pažeista: {file}. Ji paliekama nepakeista, o VOLDRANE paleistas be jūsų įrašytų duomenų: niekas, ką dabar darote, nebus išsaugota. Išsaugokite šį failą ir kreipkitės į pagalbos tarnybą.',
   'accounts.connectError': 'Nepavyksta prisijungti prie {account}: {reason}',

@@ -23,6 +23,10 @@ export const accounts = {
     'Šai pastkastei saglabāto pieteikšanos vairs nevar izmantot: pievienojiet pastkasti vēlreiz.',
   'agent.error.diskFull':
     'Disks ir pilns: atbrīvojiet vietu diskā (iztukšojiet atkritni, izdzēsiet lielus failus), pēc tam mēģiniet vēlreiz.',
+  'agent.error.keyringLocked':
+    'Nav saglabāts: atslēgu saišķis ir bloķēts. Atbloķējiet sistēmas atslēgu saišķi un joslā izvēlieties “Mēģināt vēlreiz”; līdz tam nekas netiek saglabāts.',
+  'agent.error.storesShut':
+    'Nav saglabāts: jūsu saglabātie dati paliek slēgti, jo paroļu krātuve ir bojāta (skatiet joslu).',
   'accounts.localAgent.unavailable':
     'Lokālais pasta pakalpojums nav startējis: jūsu īstās pastkastes nav pieejamas un nekas netiek nosūtīts. Restartējiet VOLDRANE; ja ziņojums atkārtojas, jāpārbauda instalācija.',
   'accounts.refused.notice':
@@ -38,12 +42,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Neatbild neviena sistēmas atslēgu glabātava (Secret Service pakalpojums), un jūsu saglabāto datu atslēga nav atrasta: nekas no tā, ko darāt tagad, netiks saglabāts pēc aizvēršanas. Instalējiet vai startējiet gnome-keyring (vai citu Secret Service pakalpojumu) un restartējiet VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Sistēmas atslēgu saišķis ir bloķēts vai nepieņēma atslēgu, kas šifrē jūsu datus: tā paliek failā, ko varat lasīt tikai jūs. Atbloķējiet atslēgu saišķi un mēģiniet vēlreiz: atslēga tiks pārvietota tajā, bet fails izdzēsts.',
+    'Sistēmas atslēgu saišķis ir bloķēts: atslēga, kas šifrē jūsu datus, paliek failā, ko varat lasīt tikai jūs. Atbloķējiet atslēgu saišķi un mēģiniet vēlreiz: atslēga tiks pārvietota tajā, bet fails izdzēsts.',
+  'accounts.keyStore.fileNoKeyring':
+    'Šajā datorā vēl nav izveidots neviens atslēgu saišķis, vai arī tā izveides logs tika atcelts: atslēga, kas šifrē jūsu datus, tiek glabāta failā, ko varat lasīt tikai jūs. Izveidojiet atslēgu saišķi (vai atbloķējiet to), kad sistēma to prasa, un mēģiniet vēlreiz: atslēga tiks pārvietota tajā, bet fails izdzēsts.',
+  'accounts.keyStore.fileRefused':
+    'Sistēmas atslēgu saišķis atbildēja, bet atteicās glabāt atslēgu, kas šifrē jūsu datus: tā paliek failā, ko varat lasīt tikai jūs. Pārbaudiet, vai atslēgu saišķis pieņem jaunus vienumus (tas var būt tikai lasāms vai pilns), un mēģiniet vēlreiz: atslēga tiks pārvietota tajā, bet fails izdzēsts.',
   'accounts.keyStore.locked':
     'Sistēmas atslēgu saišķis ir bloķēts vai neizsniedz jūsu saglabāto datu atslēgu: tie paliek neskarti, bet slēgti, un nekas, ko tagad darāt, netiks saglabāts. Atbloķējiet atslēgu saišķi un mēģiniet vēlreiz.',
+  'accounts.keyStore.noKeyring':
+    'Šajā datorā nav atvērts neviens atslēgu saišķis, vai arī tā izveides logs tika atcelts: jūsu saglabāto datu atslēgu nevar atrast. Tie paliek neskarti, bet slēgti, un nekas, ko tagad darāt, netiks saglabāts. Izveidojiet vai atbloķējiet atslēgu saišķi, kurā ir šī atslēga, un mēģiniet vēlreiz.',
   'accounts.keyStore.retry': 'Mēģināt vēlreiz',
   'accounts.storesSetAside':
     'Daļa saglabāto datu bija nelasāma: VOLDRANE palaists bez tiem, tukšs. Saglabātas bojātās kopijas: {stores}.',
+  'accounts.cacheSetAside':
+    'Konta {account} pasta bezsaistes kopija bija nelasāma: tā nolikta malā, un pasts tiek no jauna nolasīts no servera. Saglabāta bojātā kopija: {aside}.',
   'accounts.storesShut':
     'Paroļu krātuve ir bojāta: {file}. Tā paliek nemainīta, un VOLDRANE palaists bez jūsu saglabātajiem datiem: nekas, ko tagad darāt, netiks saglabāts. Saglabājiet šo failu un sazinieties ar atbalsta dienestu.',
   'accounts.connectError': 'Nevar izveidot savienojumu ar {account}: {reason}',

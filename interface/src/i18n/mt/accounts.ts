@@ -25,6 +25,10 @@ export const accounts = {
     'Id-dħul salvat għal din il-kaxxa postali ma jistax jintuża aktar: erġa’ qabbad il-kaxxa postali.',
   'agent.error.diskFull':
     'Id-diska mimlija: agħmel spazju fid-diska (battal il-landa taż-żibel, ħassar fajls kbar), imbagħad erġa’ pprova.',
+  'agent.error.keyringLocked':
+    "Ma nżammx: iċ-ċurkett taċ-ċwievet huwa msakkar. Iftaħ iċ-ċurkett taċ-ċwievet tas-sistema u agħżel “Erġa' pprova” fil-banner; sa dakinhar xejn ma jiġi salvat.",
+  'agent.error.storesShut':
+    "Ma nżammx: id-dejta salvata tiegħek tibqa' magħluqa għax il-maħżen tal-passwords għandu ħsara (ara l-banner).",
   'accounts.localAgent.unavailable':
     'Is-servizz lokali tal-posta ma bediex: il-kaxxi postali reali tiegħek mhumiex aċċessibbli u xejn ma jintbagħat. Erġa’ ibda VOLDRANE; jekk il-messaġġ jerġa’ jidher, l-installazzjoni trid tiġi vverifikata.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'L-ebda keyring tas-sistema (servizz Secret Service) ma jwieġeb u ċ-ċavetta tad-data ssejvjata ma tinstabx: xejn minn dak li tagħmel issa ma jinżamm meta tagħlaq. Installa jew ibda gnome-keyring (jew servizz Secret Service ieħor), imbagħad erġa’ ibda VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    "Iċ-ċavetta tas-sistema hija msakkra jew ma ħaditx iċ-ċavetta li tikkripta d-dejta tiegħek: tibqa' f'fajl li tista' taqrah int biss. Iftaħ iċ-ċavetta u erġa' pprova: iċ-ċavetta tiġi mċaqalqa fiha u l-fajl jitħassar.",
+    "Iċ-ċurkett taċ-ċwievet tas-sistema huwa msakkar: iċ-ċavetta li tikkripta d-dejta tiegħek tibqa' f'fajl li tista' taqrah int biss. Iftaħ iċ-ċurkett taċ-ċwievet u erġa' pprova: iċ-ċavetta tiġi mċaqalqa fih u l-fajl jitħassar.",
+  'accounts.keyStore.fileNoKeyring':
+    "Għadu ma nħoloq ebda ċurkett taċ-ċwievet fuq dan il-kompjuter, jew it-tieqa li toħolqu ġiet ikkanċellata: iċ-ċavetta li tikkripta d-dejta tiegħek tinżamm f'fajl li tista' taqrah int biss. Oħloq iċ-ċurkett taċ-ċwievet (jew iftħu) meta s-sistema titlob, imbagħad erġa' pprova: iċ-ċavetta tiġi mċaqalqa fih u l-fajl jitħassar.",
+  'accounts.keyStore.fileRefused':
+    "Iċ-ċurkett taċ-ċwievet tas-sistema wieġeb iżda rrifjuta li jżomm iċ-ċavetta li tikkripta d-dejta tiegħek: tibqa' f'fajl li tista' taqrah int biss. Iċċekkja li ċ-ċurkett taċ-ċwievet jaċċetta elementi ġodda (jista' jkun għall-qari biss jew mimli), imbagħad erġa' pprova: iċ-ċavetta tiġi mċaqalqa fih u l-fajl jitħassar.",
   'accounts.keyStore.locked':
     "Iċ-ċavetta tas-sistema hija msakkra jew ma tagħtix iċ-ċavetta tad-dejta salvata tiegħek: tibqa' sħiħa iżda magħluqa, u xejn minn dak li tagħmel issa ma jinżamm. Iftaħ iċ-ċavetta u erġa' pprova.",
+  'accounts.keyStore.noKeyring':
+    "Ebda ċurkett taċ-ċwievet mhu miftuħ fuq dan il-kompjuter, jew it-tieqa li toħolqu ġiet ikkanċellata: iċ-ċavetta tad-dejta salvata tiegħek ma tinstabx. Tibqa' sħiħa iżda magħluqa, u xejn minn dak li tagħmel issa ma jinżamm. Oħloq jew iftaħ iċ-ċurkett taċ-ċwievet li fih din iċ-ċavetta, imbagħad erġa' pprova.",
   'accounts.keyStore.retry': "Erġa' pprova",
   'accounts.storesSetAside':
     'Xi dejta salvata ma setgħetx tinqara: VOLDRANE beda mingħajrha, vojt. Kopji bil-ħsara miżmuma: {stores}.',
+  'accounts.cacheSetAside':
+    "Il-kopja offline tal-posta ta' {account} ma setgħetx tinqara: twarrbet u l-posta qed terġa' tinqara mis-server. Kopja bil-ħsara miżmuma: {aside}.",
   'accounts.storesShut':
     'Il-maħżen tal-passwords huwa bil-ħsara: {file}. Jitħalla kif inhu u VOLDRANE beda mingħajr id-dejta salvata tiegħek: xejn minn dak li tagħmel issa ma jinżamm. Żomm dan il-fajl u kkuntattja lis-support tiegħek.',
   'accounts.connectError': 'Ma tistax issir konnessjoni ma’ {account}: {reason}',

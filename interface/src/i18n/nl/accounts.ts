@@ -25,6 +25,10 @@ export const accounts = {
     'De opgeslagen aanmelding voor deze mailbox kan niet meer worden gebruikt: verbind de mailbox opnieuw.',
   'agent.error.diskFull':
     'Schijf vol: maak ruimte vrij op de schijf (leeg de prullenbak, verwijder grote bestanden) en probeer het opnieuw.',
+  'agent.error.keyringLocked':
+    'Niet bewaard: sleutelbos vergrendeld. Ontgrendel de systeemsleutelbos en kies ‘Opnieuw proberen’ in de melding; tot dan wordt niets opgeslagen.',
+  'agent.error.storesShut':
+    'Niet bewaard: uw opgeslagen gegevens blijven gesloten omdat de wachtwoordopslag beschadigd is (zie de melding).',
   'accounts.localAgent.unavailable':
     'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Er reageert geen systeemsleutelbos (Secret Service) en de sleutel van uw opgeslagen gegevens is niet te vinden: niets van wat u nu doet, blijft bewaard na het afsluiten. Installeer of start gnome-keyring (of een andere Secret Service) en start VOLDRANE opnieuw.',
   'accounts.keyStore.fileLocked':
-    'De systeemsleutelbos is vergrendeld of heeft de sleutel van uw gegevens niet aangenomen: die blijft in een bestand dat alleen u kunt lezen. Ontgrendel de sleutelbos en probeer het opnieuw: de sleutel wordt erin opgeslagen en het bestand verwijderd.',
+    'De systeemsleutelbos is vergrendeld: de sleutel die uw gegevens versleutelt, blijft in een bestand dat alleen u kunt lezen. Ontgrendel de sleutelbos en probeer het opnieuw: de sleutel wordt erin opgeslagen en het bestand verwijderd.',
+  'accounts.keyStore.fileNoKeyring':
+    'Op deze computer is nog geen sleutelbos aangemaakt, of het venster dat er een aanmaakt is geannuleerd: de sleutel die uw gegevens versleutelt, wordt bewaard in een bestand dat alleen u kunt lezen. Maak de sleutelbos aan (of ontgrendel hem) wanneer het systeem erom vraagt en probeer het opnieuw: de sleutel wordt erin opgeslagen en het bestand verwijderd.',
+  'accounts.keyStore.fileRefused':
+    'De systeemsleutelbos antwoordde maar weigerde de sleutel te bewaren die uw gegevens versleutelt: die blijft in een bestand dat alleen u kunt lezen. Controleer of de sleutelbos nieuwe items aanneemt (hij kan alleen-lezen of vol zijn) en probeer het opnieuw: de sleutel wordt erin opgeslagen en het bestand verwijderd.',
   'accounts.keyStore.locked':
     'De systeemsleutelbos is vergrendeld of geeft de sleutel van uw opgeslagen gegevens niet: ze blijven intact maar gesloten, en niets wat u nu doet wordt bewaard. Ontgrendel de sleutelbos en probeer het opnieuw.',
+  'accounts.keyStore.noKeyring':
+    'Op deze computer is geen sleutelbos geopend, of het venster dat er een aanmaakt is geannuleerd: de sleutel van uw opgeslagen gegevens is niet te vinden. Ze blijven intact maar gesloten, en niets wat u nu doet wordt bewaard. Ontgrendel de sleutelbos die deze sleutel bewaart (of maak hem aan) en probeer het opnieuw.',
   'accounts.keyStore.retry': 'Opnieuw proberen',
   'accounts.storesSetAside':
     'Opgeslagen gegevens waren onleesbaar: VOLDRANE is zonder ze gestart, leeg. Beschadigde kopieën bewaard: {stores}.',
+  'accounts.cacheSetAside':
+    'De offline kopie van de e-mail van {account} was onleesbaar: die is apart gezet en de e-mail wordt opnieuw van de server gelezen. Beschadigde kopie bewaard: {aside}.',
   'accounts.storesShut':
     'De wachtwoordopslag is beschadigd: {file}. Die blijft zoals hij is en VOLDRANE is gestart zonder uw opgeslagen gegevens: niets wat u nu doet wordt bewaard. Bewaar dit bestand en neem contact op met uw ondersteuning.',
   'accounts.connectError': 'Kan geen verbinding maken met {account}: {reason}',

@@ -25,6 +25,10 @@ export const accounts = {
     'Zapisanego logowania do tej skrzynki nie można już użyć: proszę ponownie połączyć skrzynkę.',
   'agent.error.diskFull':
     'Dysk jest pełny: proszę zwolnić miejsce na dysku (opróżnić kosz, usunąć duże pliki), a następnie spróbować ponownie.',
+  'agent.error.keyringLocked':
+    'Nie zachowano: pęk kluczy jest zablokowany. Odblokuj systemowy pęk kluczy i wybierz „Spróbuj ponownie” na pasku; do tego czasu nic nie jest zapisywane.',
+  'agent.error.storesShut':
+    'Nie zachowano: zapisane dane pozostają zamknięte, ponieważ magazyn haseł jest uszkodzony (zobacz pasek).',
   'accounts.localAgent.unavailable':
     'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada, a klucza zapisanych danych nie można znaleźć: nic z tego, co zostanie teraz zrobione, nie zostanie zachowane po zamknięciu. Proszę zainstalować lub uruchomić gnome-keyring (lub inną usługę Secret Service), a następnie uruchomić ponownie VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Systemowy pęk kluczy jest zablokowany lub nie przyjął klucza szyfrującego Twoje dane: pozostaje on w pliku, który tylko Ty możesz odczytać. Odblokuj pęk kluczy i spróbuj ponownie: klucz zostanie do niego przeniesiony, a plik usunięty.',
+    'Systemowy pęk kluczy jest zablokowany: klucz szyfrujący Twoje dane pozostaje w pliku, który tylko Ty możesz odczytać. Odblokuj pęk kluczy i spróbuj ponownie: klucz zostanie do niego przeniesiony, a plik usunięty.',
+  'accounts.keyStore.fileNoKeyring':
+    'Na tym komputerze nie utworzono jeszcze pęku kluczy albo okno jego tworzenia zostało anulowane: klucz szyfrujący Twoje dane jest przechowywany w pliku, który tylko Ty możesz odczytać. Utwórz pęk kluczy (lub go odblokuj), gdy system o to poprosi, i spróbuj ponownie: klucz zostanie do niego przeniesiony, a plik usunięty.',
+  'accounts.keyStore.fileRefused':
+    'Systemowy pęk kluczy odpowiedział, ale odmówił przechowania klucza szyfrującego Twoje dane: pozostaje on w pliku, który tylko Ty możesz odczytać. Sprawdź, czy pęk kluczy przyjmuje nowe elementy (może być tylko do odczytu lub pełny), i spróbuj ponownie: klucz zostanie do niego przeniesiony, a plik usunięty.',
   'accounts.keyStore.locked':
     'Systemowy pęk kluczy jest zablokowany lub nie wydaje klucza zapisanych danych: pozostają nienaruszone, ale zamknięte, a nic, co teraz zrobisz, nie zostanie zachowane. Odblokuj pęk kluczy i spróbuj ponownie.',
+  'accounts.keyStore.noKeyring':
+    'Na tym komputerze nie jest otwarty żaden pęk kluczy albo okno jego tworzenia zostało anulowane: nie można znaleźć klucza zapisanych danych. Pozostają nienaruszone, ale zamknięte, a nic, co teraz zrobisz, nie zostanie zachowane. Utwórz lub odblokuj pęk kluczy, w którym jest ten klucz, i spróbuj ponownie.',
   'accounts.keyStore.retry': 'Spróbuj ponownie',
   'accounts.storesSetAside':
     'Część zapisanych danych była nieczytelna: VOLDRANE uruchomił się bez nich, pusty. Zachowane uszkodzone kopie: {stores}.',
+  'accounts.cacheSetAside':
+    'Kopia offline poczty konta {account} była nieczytelna: odłożono ją na bok, a poczta jest ponownie wczytywana z serwera. Zachowana uszkodzona kopia: {aside}.',
   'accounts.storesShut':
     'Magazyn haseł jest uszkodzony: {file}. Pozostaje bez zmian, a VOLDRANE uruchomił się bez zapisanych danych: nic, co teraz zrobisz, nie zostanie zachowane. Zachowaj ten plik i skontaktuj się z pomocą techniczną.',
   'accounts.connectError': 'Nie można połączyć się z {account}: {reason}',

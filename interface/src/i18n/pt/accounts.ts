@@ -25,6 +25,10 @@ export const accounts = {
     'O início de sessão guardado para esta caixa já não pode ser utilizado: volte a ligar a caixa.',
   'agent.error.diskFull':
     'Disco cheio: liberte espaço no disco (esvazie o lixo, elimine ficheiros grandes) e tente novamente.',
+  'agent.error.keyringLocked':
+    'Não guardado: porta-chaves bloqueado. Desbloqueie o porta-chaves do sistema e escolha «Tentar novamente» no aviso; até lá nada é guardado.',
+  'agent.error.storesShut':
+    'Não guardado: os seus dados guardados continuam fechados porque o arquivo de palavras-passe está danificado (veja o aviso).',
   'accounts.localAgent.unavailable':
     'O serviço local de correio não arrancou: as suas caixas reais não estão acessíveis e nada é enviado. Reinicie o VOLDRANE; se a mensagem voltar a aparecer, a instalação tem de ser verificada.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Nenhum porta-chaves do sistema (serviço Secret Service) responde e a chave dos seus dados guardados não foi encontrada: nada do que fizer agora será conservado ao fechar. Instale ou inicie o gnome-keyring (ou outro serviço Secret Service) e reinicie o VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'O porta-chaves do sistema está bloqueado ou não aceitou a chave que cifra os seus dados: fica num ficheiro que só você pode ler. Desbloqueie o porta-chaves e tente novamente: a chave será guardada nele e o ficheiro eliminado.',
+    'O porta-chaves do sistema está bloqueado: a chave que cifra os seus dados fica num ficheiro que só você pode ler. Desbloqueie o porta-chaves e tente novamente: a chave será guardada nele e o ficheiro eliminado.',
+  'accounts.keyStore.fileNoKeyring':
+    'Ainda não foi criado nenhum porta-chaves neste computador, ou a janela que o cria foi cancelada: a chave que cifra os seus dados é guardada num ficheiro que só você pode ler. Crie o porta-chaves (ou desbloqueie-o) quando o sistema o pedir e tente novamente: a chave será guardada nele e o ficheiro eliminado.',
+  'accounts.keyStore.fileRefused':
+    'O porta-chaves do sistema respondeu mas recusou guardar a chave que cifra os seus dados: fica num ficheiro que só você pode ler. Verifique se o porta-chaves aceita novos itens (pode estar só de leitura ou cheio) e tente novamente: a chave será guardada nele e o ficheiro eliminado.',
   'accounts.keyStore.locked':
     'O porta-chaves do sistema está bloqueado ou não devolve a chave dos seus dados guardados: ficam intactos mas fechados, e nada do que fizer agora será guardado. Desbloqueie o porta-chaves e tente novamente.',
+  'accounts.keyStore.noKeyring':
+    'Não há nenhum porta-chaves aberto neste computador, ou a janela que o cria foi cancelada: a chave dos seus dados guardados não é encontrada. Ficam intactos mas fechados, e nada do que fizer agora será guardado. Crie ou desbloqueie o porta-chaves que guarda esta chave e tente novamente.',
   'accounts.keyStore.retry': 'Tentar novamente',
   'accounts.storesSetAside':
     'Alguns dados guardados estavam ilegíveis: o VOLDRANE arrancou sem eles, vazios. Cópias danificadas guardadas: {stores}.',
+  'accounts.cacheSetAside':
+    'A cópia offline do correio de {account} estava ilegível: foi posta de parte e o correio está a ser lido novamente do servidor. Cópia danificada guardada: {aside}.',
   'accounts.storesShut':
     'O armazenamento de palavras-passe está danificado: {file}. Fica como está e o VOLDRANE arrancou sem os seus dados guardados: nada do que fizer agora será guardado. Guarde este ficheiro e contacte o seu suporte.',
   'accounts.connectError': 'Não é possível ligar a {account}: {reason}',

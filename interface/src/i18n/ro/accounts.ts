@@ -25,6 +25,10 @@ export const accounts = {
     'Autentificarea salvată pentru această căsuță nu mai poate fi folosită: conectați din nou căsuța.',
   'agent.error.diskFull':
     'Disc plin: eliberați spațiu pe disc (goliți coșul de gunoi, ștergeți fișierele mari), apoi încercați din nou.',
+  'agent.error.keyringLocked':
+    'Nepăstrat: portcheiul este blocat. Deblocați portcheiul sistemului și alegeți „Reîncearcă” în bandă; până atunci nu se salvează nimic.',
+  'agent.error.storesShut':
+    'Nepăstrat: datele salvate rămân închise deoarece depozitul de parole este deteriorat (vedeți banda).',
   'accounts.localAgent.unavailable':
     'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Niciun portchei al sistemului (serviciul Secret Service) nu răspunde, iar cheia datelor salvate nu poate fi găsită: nimic din ce faceți acum nu va fi păstrat la închidere. Instalați sau porniți gnome-keyring (sau alt serviciu Secret Service), apoi reporniți VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Portcheiul sistemului este blocat sau nu a preluat cheia care vă criptează datele: ea rămâne într-un fișier pe care doar dvs. îl puteți citi. Deblocați portcheiul, apoi reîncercați: cheia va fi mutată în el, iar fișierul șters.',
+    'Portcheiul sistemului este blocat: cheia care vă criptează datele rămâne într-un fișier pe care doar dvs. îl puteți citi. Deblocați portcheiul, apoi reîncercați: cheia va fi mutată în el, iar fișierul șters.',
+  'accounts.keyStore.fileNoKeyring':
+    'Pe acest calculator nu a fost creat încă niciun portchei sau fereastra care îl creează a fost anulată: cheia care vă criptează datele este păstrată într-un fișier pe care doar dvs. îl puteți citi. Creați portcheiul (sau deblocați-l) când sistemul vă cere, apoi reîncercați: cheia va fi mutată în el, iar fișierul șters.',
+  'accounts.keyStore.fileRefused':
+    'Portcheiul sistemului a răspuns, dar a refuzat să păstreze cheia care vă criptează datele: ea rămâne într-un fișier pe care doar dvs. îl puteți citi. Verificați dacă portcheiul acceptă elemente noi (poate fi doar în citire sau plin), apoi reîncercați: cheia va fi mutată în el, iar fișierul șters.',
   'accounts.keyStore.locked':
     'Portcheiul sistemului este blocat sau nu dă cheia datelor salvate: ele rămân intacte, dar închise, și nimic din ce faceți acum nu va fi păstrat. Deblocați portcheiul, apoi reîncercați.',
+  'accounts.keyStore.noKeyring':
+    'Pe acest calculator nu este deschis niciun portchei sau fereastra care îl creează a fost anulată: cheia datelor salvate nu poate fi găsită. Ele rămân intacte, dar închise, și nimic din ce faceți acum nu va fi păstrat. Creați sau deblocați portcheiul care păstrează această cheie, apoi reîncercați.',
   'accounts.keyStore.retry': 'Reîncearcă',
   'accounts.storesSetAside':
     'Unele date salvate erau ilizibile: VOLDRANE a pornit fără ele, gol. Copii deteriorate păstrate: {stores}.',
+  'accounts.cacheSetAside':
+    'Copia offline a corespondenței contului {account} era ilizibilă: a fost pusă deoparte, iar corespondența este citită din nou de pe server. Copie deteriorată păstrată: {aside}.',
   'accounts.storesShut':
     'Depozitul de parole este deteriorat: {file}. Rămâne neschimbat, iar VOLDRANE a pornit fără datele salvate: nimic din ce faceți acum nu va fi păstrat. Păstrați acest fișier și contactați asistența.',
   'accounts.connectError': 'Conectare imposibilă la {account}: {reason}',

@@ -25,6 +25,10 @@ export const accounts = {
     'Prihlásenie uložené pre túto schránku už nemožno použiť: pripojte schránku znova.',
   'agent.error.diskFull':
     'Disk je plný: uvoľnite miesto na disku (vyprázdnite kôš, odstráňte veľké súbory) a skúste to znova.',
+  'agent.error.keyringLocked':
+    'Neuložené: kľúčenka je zamknutá. Odomknite systémovú kľúčenku a na lište zvoľte „Skúsiť znova“; dovtedy sa nič neukladá.',
+  'agent.error.storesShut':
+    'Neuložené: vaše uložené údaje zostávajú zatvorené, pretože úložisko hesiel je poškodené (pozrite lištu).',
   'accounts.localAgent.unavailable':
     'Lokálna poštová služba sa nespustila: vaše skutočné schránky nie sú dostupné a nič sa neodosiela. Reštartujte VOLDRANE; ak sa správa objaví znova, je potrebné skontrolovať inštaláciu.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Žiadna systémová kľúčenka (služba Secret Service) neodpovedá a kľúč k vašim uloženým údajom sa nedá nájsť: nič z toho, čo teraz urobíte, sa po zatvorení nezachová. Nainštalujte alebo spustite gnome-keyring (alebo inú službu Secret Service) a reštartujte VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Systémová kľúčenka je zamknutá alebo neprijala kľúč, ktorý šifruje vaše údaje: zostáva v súbore, ktorý môžete čítať len vy. Odomknite kľúčenku a skúste to znova: kľúč sa do nej presunie a súbor sa vymaže.',
+    'Systémová kľúčenka je zamknutá: kľúč, ktorý šifruje vaše údaje, zostáva v súbore, ktorý môžete čítať len vy. Odomknite kľúčenku a skúste to znova: kľúč sa do nej presunie a súbor sa vymaže.',
+  'accounts.keyStore.fileNoKeyring':
+    'Na tomto počítači ešte nie je vytvorená žiadna kľúčenka alebo bolo okno na jej vytvorenie zrušené: kľúč, ktorý šifruje vaše údaje, je uložený v súbore, ktorý môžete čítať len vy. Vytvorte kľúčenku (alebo ju odomknite), keď o to systém požiada, a skúste to znova: kľúč sa do nej presunie a súbor sa vymaže.',
+  'accounts.keyStore.fileRefused':
+    'Systémová kľúčenka odpovedala, ale odmietla uchovať kľúč, ktorý šifruje vaše údaje: zostáva v súbore, ktorý môžete čítať len vy. Overte, či kľúčenka prijíma nové položky (môže byť len na čítanie alebo plná), a skúste to znova: kľúč sa do nej presunie a súbor sa vymaže.',
   'accounts.keyStore.locked':
     'Systémová kľúčenka je zamknutá alebo nevydá kľúč vašich uložených údajov: zostávajú neporušené, ale zatvorené, a nič, čo teraz urobíte, sa neuloží. Odomknite kľúčenku a skúste to znova.',
+  'accounts.keyStore.noKeyring':
+    'Na tomto počítači nie je otvorená žiadna kľúčenka alebo bolo okno na jej vytvorenie zrušené: kľúč vašich uložených údajov sa nedá nájsť. Zostávajú neporušené, ale zatvorené, a nič, čo teraz urobíte, sa neuloží. Vytvorte alebo odomknite kľúčenku, v ktorej je tento kľúč, a skúste to znova.',
   'accounts.keyStore.retry': 'Skúsiť znova',
   'accounts.storesSetAside':
     'Niektoré uložené údaje boli nečitateľné: VOLDRANE sa spustil bez nich, prázdny. Poškodené kópie uchované: {stores}.',
+  'accounts.cacheSetAside':
+    'Offline kópia pošty účtu {account} bola nečitateľná: bola odložená bokom a pošta sa znova načítava zo servera. Poškodená kópia uchovaná: {aside}.',
   'accounts.storesShut':
     'Úložisko hesiel je poškodené: {file}. Zostáva bez zmeny a VOLDRANE sa spustil bez vašich uložených údajov: nič, čo teraz urobíte, sa neuloží. Uschovajte tento súbor a obráťte sa na podporu.',
   'accounts.connectError': 'Nedá sa pripojiť k {account}: {reason}',

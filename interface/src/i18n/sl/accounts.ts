@@ -25,6 +25,10 @@ export const accounts = {
     'Prijave, shranjene za ta poštni predal, ni več mogoče uporabiti: znova povežite poštni predal.',
   'agent.error.diskFull':
     'Disk je poln: sprostite prostor na disku (izpraznite koš, izbrišite velike datoteke) in poskusite znova.',
+  'agent.error.keyringLocked':
+    'Ni shranjeno: obesek za ključe je zaklenjen. Odklenite sistemski obesek za ključe in v pasici izberite »Poskusi znova«; do takrat se nič ne shranjuje.',
+  'agent.error.storesShut':
+    'Ni shranjeno: vaši shranjeni podatki ostajajo zaprti, ker je shramba gesel poškodovana (glejte pasico).',
   'accounts.localAgent.unavailable':
     'Lokalna poštna storitev se ni zagnala: vaši pravi predali niso dosegljivi in nič se ne pošlje. Znova zaženite VOLDRANE; če se sporočilo ponovi, je treba preveriti namestitev.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Noben sistemski zbiralnik ključev (storitev Secret Service) se ne odziva in ključa vaših shranjenih podatkov ni mogoče najti: nič od tega, kar storite zdaj, ne bo ohranjeno ob zaprtju. Namestite ali zaženite gnome-keyring (ali drugo storitev Secret Service) in znova zaženite VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Sistemski obesek za ključe je zaklenjen ali ni sprejel ključa, ki šifrira vaše podatke: ostaja v datoteki, ki jo lahko berete le vi. Odklenite obesek za ključe in poskusite znova: ključ bo premaknjen vanj, datoteka pa izbrisana.',
+    'Sistemski obesek za ključe je zaklenjen: ključ, ki šifrira vaše podatke, ostaja v datoteki, ki jo lahko berete le vi. Odklenite obesek za ključe in poskusite znova: ključ bo premaknjen vanj, datoteka pa izbrisana.',
+  'accounts.keyStore.fileNoKeyring':
+    'Na tem računalniku še ni ustvarjen noben obesek za ključe ali pa je bilo okno za njegovo ustvarjanje preklicano: ključ, ki šifrira vaše podatke, je shranjen v datoteki, ki jo lahko berete le vi. Ustvarite obesek za ključe (ali ga odklenite), ko sistem to zahteva, in poskusite znova: ključ bo premaknjen vanj, datoteka pa izbrisana.',
+  'accounts.keyStore.fileRefused':
+    'Sistemski obesek za ključe se je odzval, vendar ni hotel shraniti ključa, ki šifrira vaše podatke: ostaja v datoteki, ki jo lahko berete le vi. Preverite, ali obesek za ključe sprejema nove elemente (morda je samo za branje ali poln), in poskusite znova: ključ bo premaknjen vanj, datoteka pa izbrisana.',
   'accounts.keyStore.locked':
     'Sistemski obesek za ključe je zaklenjen ali ne vrne ključa vaših shranjenih podatkov: ostajajo nedotaknjeni, a zaprti, in nič, kar storite zdaj, ne bo shranjeno. Odklenite obesek za ključe in poskusite znova.',
+  'accounts.keyStore.noKeyring':
+    'Na tem računalniku ni odprt noben obesek za ključe ali pa je bilo okno za njegovo ustvarjanje preklicano: ključa vaših shranjenih podatkov ni mogoče najti. Ostajajo nedotaknjeni, a zaprti, in nič, kar storite zdaj, ne bo shranjeno. Ustvarite ali odklenite obesek za ključe, v katerem je ta ključ, in poskusite znova.',
   'accounts.keyStore.retry': 'Poskusi znova',
   'accounts.storesSetAside':
     'Nekateri shranjeni podatki niso bili berljivi: VOLDRANE se je zagnal brez njih, prazen. Poškodovane kopije shranjene: {stores}.',
+  'accounts.cacheSetAside':
+    'Kopija pošte računa {account} brez povezave ni bila berljiva: umaknjena je bila na stran, pošta pa se znova bere s strežnika. Poškodovana kopija shranjena: {aside}.',
   'accounts.storesShut':
     'Shramba gesel je poškodovana: {file}. Ostaja nespremenjena in VOLDRANE se je zagnal brez vaših shranjenih podatkov: nič, kar storite zdaj, ne bo shranjeno. Shranite to datoteko in se obrnite na podporo.',
   'accounts.connectError': 'Povezava z {account} ni mogoča: {reason}',

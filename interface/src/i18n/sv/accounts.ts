@@ -25,6 +25,10 @@ export const accounts = {
     'Den sparade inloggningen för den här postlådan kan inte längre användas: anslut postlådan igen.',
   'agent.error.diskFull':
     'Disken är full: frigör utrymme på disken (töm papperskorgen, ta bort stora filer) och försök sedan igen.',
+  'agent.error.keyringLocked':
+    'Inte sparat: nyckelringen är låst. Lås upp systemets nyckelring och välj ”Försök igen” i fältet; tills dess sparas ingenting.',
+  'agent.error.storesShut':
+    'Inte sparat: dina sparade data förblir stängda eftersom lösenordsförrådet är skadat (se fältet).',
   'accounts.localAgent.unavailable':
     'Den lokala e-posttjänsten startade inte: dina riktiga postlådor går inte att nå och ingenting skickas. Starta om VOLDRANE; om meddelandet återkommer måste installationen kontrolleras.',
   'accounts.refused.notice':
@@ -40,12 +44,20 @@ export const accounts = {
   'accounts.keyStore.memory':
     'Ingen systemnyckelring (Secret Service) svarar och nyckeln till dina sparade data kan inte hittas: inget av det du gör nu sparas när programmet stängs. Installera eller starta gnome-keyring (eller en annan Secret Service) och starta om VOLDRANE.',
   'accounts.keyStore.fileLocked':
-    'Systemets nyckelring är låst eller tog inte emot nyckeln som krypterar dina data: den ligger kvar i en fil som bara du kan läsa. Lås upp nyckelringen och försök igen: nyckeln flyttas dit och filen tas bort.',
+    'Systemets nyckelring är låst: nyckeln som krypterar dina data ligger kvar i en fil som bara du kan läsa. Lås upp nyckelringen och försök igen: nyckeln flyttas dit och filen tas bort.',
+  'accounts.keyStore.fileNoKeyring':
+    'Ingen nyckelring har skapats på den här datorn ännu, eller så avbröts fönstret som skapar den: nyckeln som krypterar dina data sparas i en fil som bara du kan läsa. Skapa nyckelringen (eller lås upp den) när systemet ber om det och försök igen: nyckeln flyttas dit och filen tas bort.',
+  'accounts.keyStore.fileRefused':
+    'Systemets nyckelring svarade men vägrade spara nyckeln som krypterar dina data: den ligger kvar i en fil som bara du kan läsa. Kontrollera att nyckelringen tar emot nya objekt (den kan vara skrivskyddad eller full) och försök igen: nyckeln flyttas dit och filen tas bort.',
   'accounts.keyStore.locked':
     'Systemets nyckelring är låst eller lämnar inte ut nyckeln till dina sparade data: de förblir intakta men stängda, och inget du gör nu sparas. Lås upp nyckelringen och försök igen.',
+  'accounts.keyStore.noKeyring':
+    'Ingen nyckelring är öppen på den här datorn, eller så avbröts fönstret som skapar den: nyckeln till dina sparade data går inte att hitta. De förblir intakta men stängda, och inget du gör nu sparas. Skapa eller lås upp nyckelringen som har den här nyckeln och försök igen.',
   'accounts.keyStore.retry': 'Försök igen',
   'accounts.storesSetAside':
     'Vissa sparade data gick inte att läsa: VOLDRANE startade utan dem, tomma. Skadade kopior sparade: {stores}.',
+  'accounts.cacheSetAside':
+    'Offlinekopian av e-posten för {account} gick inte att läsa: den har lagts åt sidan och e-posten läses in igen från servern. Skadad kopia sparad: {aside}.',
   'accounts.storesShut':
     'Lösenordslagret är skadat: {file}. Det lämnas som det är och VOLDRANE startade utan dina sparade data: inget du gör nu sparas. Behåll filen och kontakta din support.',
   'accounts.connectError': 'Det går inte att ansluta till {account}: {reason}',
