@@ -678,6 +678,7 @@ test('a keyring that does not answer holds none of the first answers; once it gi
       const keyring = standInKeyring('garde');
       const dir = tempDir();
       const env = { ...NO_KEYRING, ...keyring.env, VOLDRANE_AGENT_DATA_DIR: dir.path };
+      let second: ReturnType<typeof startAgent> | undefined;
       try {
         const first = startAgent(env);
         await call(first, 1, 'draftSave', { draft: DRAFT });
@@ -687,7 +688,7 @@ test('a keyring that does not answer holds none of the first answers; once it gi
 
         // A keyring waiting on an unlock prompt nobody has seen yet.
         keyring.set(c.silent);
-        const second = startAgent(env);
+        second = startAgent(env);
         assert.deepEqual(await call(second, 2, 'keyStoreStatus'), {
           kind: 'memoire',
           keyring: 'verrouille',
@@ -723,6 +724,7 @@ test('a keyring that does not answer holds none of the first answers; once it gi
         assert.equal((await second.exited()).code, 0);
         assert.match(second.stderr(), /trousseau déverrouillé : magasins chiffrés ouverts/);
       } finally {
+        second?.kill();
         keyring.remove();
         dir.remove();
       }

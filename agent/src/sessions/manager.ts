@@ -321,13 +321,7 @@ export class MailSessionManager {
     }
     if (stores.setAside) this.#options.events.storesSetAside();
     const pop3Account = pop3
-      ? openPop3Account(
-          config,
-          stores,
-          this.#options.imap,
-          this.#options.events,
-          this.#options.log,
-        )
+      ? openPop3Account(config, stores, this.#options.imap, this.#options.events, this.#options.log)
       : null;
     const opened = (pop3Account?.connector ?? connector) as ProtocolConnector;
     const live = { config };
