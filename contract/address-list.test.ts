@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { addressEntries } from './address-list.ts';
+import { addressEntries, readMailboxes, scanAddressList } from './address-list.ts';
 
 test('a header value splits into its entries where a reader of the header would', () => {
   const cases: [string, string[]][] = [
@@ -16,4 +16,45 @@ test('a header value splits into its entries where a reader of the header would'
     ['a@x.fr (jamais fermé, b@x.fr', ['a@x.fr']],
   ];
   for (const [value, entries] of cases) assert.deepEqual(addressEntries(value), entries, value);
+});
+
+test('each entry reads as a mailbox: the bracketed address wins, a name alone stays a name', () => {
+  const cases: [string, { name: string; address: string }[]][] = [
+    [
+      '"Dupont, Marc" <m@x.fr>; b@x.fr',
+      [
+        { name: 'Dupont, Marc', address: 'm@x.fr' },
+        { name: '', address: 'b@x.fr' },
+      ],
+    ],
+    // A name written as an address never stands for the address the message carries.
+    ['alice@x.fr <bob@y.fr>', [{ name: 'alice@x.fr', address: 'bob@y.fr' }]],
+    ['"alice@x.fr" bob@y.fr', [{ name: 'alice@x.fr', address: 'bob@y.fr' }]],
+    // Without brackets: the words before the first address are its name, later ones dropped.
+    ['Big Bug bb@bug.fr', [{ name: 'Big Bug', address: 'bb@bug.fr' }]],
+    ['tim@x.fr concierge@x.fr', [{ name: '', address: 'tim@x.fr' }]],
+    ['Anne <a@x.fr> (accueil) suite', [{ name: 'Anne', address: 'a@x.fr' }]],
+    ['Anne <a@x.fr', [{ name: 'Anne', address: 'a@x.fr' }]],
+    ['a@x.fr (Anne Roy)', [{ name: '', address: 'a@x.fr' }]],
+    [
+      'Équipe: a@x.fr, =?utf-8?q?Lo=C3=AFc?= <l@x.fr>;',
+      [
+        { name: '', address: 'a@x.fr' },
+        { name: 'Loïc', address: 'l@x.fr' },
+      ],
+    ],
+    // Names alone, with no address to reply to.
+    ['Mikel Lindsaar', [{ name: 'Mikel Lindsaar', address: '' }]],
+    ['MAILER DAEMON <>', [{ name: 'MAILER DAEMON', address: '' }]],
+    ['foo', [{ name: '', address: 'foo' }]],
+    ['undisclosed-recipients:;', []],
+  ];
+  for (const [value, mailboxes] of cases) {
+    assert.deepEqual(readMailboxes(value), mailboxes, value);
+    assert.deepEqual(
+      scanAddressList(value),
+      mailboxes.filter((m) => m.address),
+      value,
+    );
+  }
 });

@@ -38,13 +38,17 @@ test('charset labels: Latin-1 is the real one, Windows-1252 has the euro, unknow
     assert.equal(decodeCharset(Uint8Array.from(bytes), label), text, label);
 });
 
-test('raw 8-bit header text: UTF-8, else the declared charset, else Windows-1252', () => {
+test('raw 8-bit header text: UTF-8, else the declared charset, else UTF-8 with a stray byte, else Windows-1252', () => {
   const cases: [number[], string | undefined, string][] = [
     [[...utf8Bytes('Hélène')], undefined, 'Hélène'],
     [[0x48, 0xe9, 0x6c], 'iso-8859-1', 'Hél'],
     [[0x80, 0x20, 0xe9], undefined, '€ é'],
     // A NUL a server handed over as 0x80 inside UTF-8 text.
     [[0x61, 0x80, ...utf8Bytes('é')], 'utf-8', 'a\uFFFDé'],
+    [[0x61, 0x80, 0x62], undefined, 'a\uFFFDb'],
+    // UTF-8 with one stray byte stays UTF-8, that byte replaced.
+    [[...utf8Bytes('José'), 0xff, ...utf8Bytes(' Smith')], undefined, 'José\uFFFD Smith'],
+    [[...utf8Bytes('Hélène'), 0xe9], 'us-ascii', 'Hélène\uFFFD'],
   ];
   for (const [bytes, declared, text] of cases)
     assert.equal(decodeHeaderBytes(Uint8Array.from(bytes), declared), text, text);

@@ -84,26 +84,28 @@ export function decodeCharset(bytes: Uint8Array, charset: string | null | undefi
 
 /**
  * Raw 8-bit header text (older mailers send it without encoded words): UTF-8
- * when it is valid UTF-8, else the message's declared charset, else
- * Windows-1252, which those mailers nearly always meant.
+ * when it is valid UTF-8, else the declared charset; else UTF-8 with each
+ * byte that does not decode replaced, when the text is UTF-8 with a stray
+ * byte (as mature readers read it); else Windows-1252, which the mailers
+ * that write raw Latin-1 nearly always meant.
  */
 export function decodeHeaderBytes(bytes: Uint8Array, declaredCharset?: string): string {
   const strict = decodeStrict(bytes);
   if (strict !== null) return strict;
   const label = (declaredCharset ?? '').trim().toLowerCase();
   if (!UTF8_LABELS.has(label)) return decodeCharset(bytes, label);
-  return utf8AroundNulStandIns(bytes) ?? WINDOWS_1252.decode(bytes);
+  return looksLikeUtf8(bytes) ? REPLACING_UTF8.decode(bytes) : WINDOWS_1252.decode(bytes);
 }
 
+const REPLACING_UTF8 = new TextDecoder('utf-8', { ignoreBOM: true });
+
 /**
- * Some servers hand a NUL of a header over as a lone byte 0x80. UTF-8 text
- * whose only fault is such bytes is read as UTF-8 with a replacement
- * character for each, rather than as Windows-1252 where 0x80 is "€"; null
- * when the text has other faults.
+ * Whether text that is not valid UTF-8 was still written in it: it holds a
+ * well-formed multibyte sequence, or its only faults are lone 0x80 bytes
+ * (some servers hand a NUL of a header over as 0x80).
  */
-function utf8AroundNulStandIns(bytes: Uint8Array): string | null {
-  const pieces: string[] = [];
-  let start = 0;
+function looksLikeUtf8(bytes: Uint8Array): boolean {
+  let onlyNulStandIns = true;
   let i = 0;
   while (i < bytes.length) {
     const b = bytes[i]!;
@@ -111,21 +113,15 @@ function utf8AroundNulStandIns(bytes: Uint8Array): string | null {
       i++;
       continue;
     }
-    if (b === 0x80) {
-      const piece = decodeStrict(bytes.subarray(start, i));
-      if (piece === null) return null;
-      pieces.push(piece, '\uFFFD');
-      start = ++i;
-      continue;
-    }
     const need =
       b >= 0xc2 && b <= 0xdf ? 1 : b >= 0xe0 && b <= 0xef ? 2 : b >= 0xf0 && b <= 0xf4 ? 3 : 0;
-    if (!need) return null;
-    for (let k = 1; k <= need; k++) if (((bytes[i + k] ?? 0) & 0xc0) !== 0x80) return null;
-    i += need + 1;
+    let k = 1;
+    while (k <= need && ((bytes[i + k] ?? 0) & 0xc0) === 0x80) k++;
+    if (need > 0 && k > need && decodeStrict(bytes.subarray(i, i + k)) !== null) return true;
+    if (b !== 0x80) onlyNulStandIns = false;
+    i++;
   }
-  const last = decodeStrict(bytes.subarray(start));
-  return last === null ? null : pieces.join('') + last;
+  return onlyNulStandIns;
 }
 
 function decodeStrict(bytes: Uint8Array): string | null {

@@ -14,7 +14,18 @@ function encodedWordBytes(encoding: string, text: string): Uint8Array {
     : decodeQuotedPrintable(bytes, true);
 }
 
-/** RFC 2047 words; neighbours of one charset separated only by blanks are decoded together. */
+/*
+ * Charsets that switch modes with escape sequences: each word is written to
+ * end in its initial mode, so words are decoded one by one; joining their
+ * bytes would put two escapes side by side, which decoders flag as an error.
+ */
+const STATEFUL = /^(?:iso-?2022|csiso2022|hz-gb-2312|utf-7)/;
+
+/**
+ * RFC 2047 words; neighbours of one charset separated only by blanks are
+ * decoded together (a character may be split between them), except in a
+ * stateful charset, where each word stands alone.
+ */
 export function decodeEncodedWords(value: string): string {
   if (!value.includes('=?')) return value;
   let out = '';
@@ -30,7 +41,7 @@ export function decodeEncodedWords(value: string): string {
     const joins = pending !== undefined && /^[ \t\r\n]*$/.test(between);
     const charset = m[1]!.toLowerCase();
     const bytes = encodedWordBytes(m[2]!, m[3]!);
-    if (joins && pending?.charset === charset) {
+    if (joins && pending?.charset === charset && !STATEFUL.test(charset)) {
       pending.bytes.push(bytes);
     } else {
       flush();

@@ -20,11 +20,28 @@ function isFieldLine(units: CodeUnits, start: number, end: number): boolean {
 }
 
 /**
+ * An mbox postmark ("From sender date"): tools that keep the mailbox
+ * separator leave it on the message. It is no field, and is passed over.
+ */
+function isPostmark(units: CodeUnits, start: number, end: number): boolean {
+  return (
+    end - start >= 5 &&
+    units.at(start) === 0x46 &&
+    units.at(start + 1) === 0x72 &&
+    units.at(start + 2) === 0x6f &&
+    units.at(start + 3) === 0x6d &&
+    units.at(start + 4) === 0x20
+  );
+}
+
+/**
  * Where a header block ends: `headerEnd` after its last line's break,
  * `bodyStart` where the body begins. The block ends at the first empty line,
  * or at the first line that is neither a field nor a field's continuation:
  * that line is the body's first, as mature readers take it (a message with no
- * header at all is all body).
+ * header at all is all body). A postmark line, and blank-led lines before
+ * the first field (a continuation of nothing), stay in the block, where
+ * `headerFields` passes over them.
  */
 export function headerBlockBounds(source: Uint8Array | string): {
   headerEnd: number;
@@ -40,8 +57,12 @@ export function headerBlockBounds(source: Uint8Array | string): {
       return { headerEnd: lineStart, bodyStart: Math.min(end + 1, units.length) };
     }
     const first = units.at(lineStart);
-    const continues = lineStart > 0 && (first === 0x20 || first === 0x09);
-    if (!continues && !isFieldLine(units, lineStart, lineEnd)) {
+    const continues = first === 0x20 || first === 0x09;
+    if (
+      !continues &&
+      !isFieldLine(units, lineStart, lineEnd) &&
+      !isPostmark(units, lineStart, lineEnd)
+    ) {
       return { headerEnd: lineStart, bodyStart: lineStart };
     }
     if (newline < 0) break;
@@ -84,25 +105,35 @@ function headerText(header: Uint8Array): string {
   return lines.join('\n');
 }
 
-/** Header fields in order, unfolded, names in lower case. */
+// A field's name, blanks a sender may leave, then the colon.
+const FIELD_NAME = /^([\x21-\x39\x3b-\x7e]+)[ \t]*:/;
+
+/**
+ * Header fields in order, unfolded, names in lower case. Lines that are no
+ * field (a postmark, a blank-led line with no field before it) are passed over.
+ */
 export function headerFields(header: Uint8Array | string): [name: string, value: string][] {
   const text = typeof header === 'string' ? header : headerText(header);
   const unfolded = text.replace(/\r?\n(?=[ \t])/g, '');
   const fields: [string, string][] = [];
   for (const line of unfolded.split(/\r?\n/)) {
-    const colon = line.indexOf(':');
-    if (colon <= 0) continue;
-    const name = line.slice(0, colon).trim().toLowerCase();
-    if (name) fields.push([name, line.slice(colon + 1).trim()]);
+    const name = FIELD_NAME.exec(line);
+    if (name) fields.push([name[1]!.toLowerCase(), line.slice(name[0].length).trim()]);
   }
   return fields;
 }
 
 /**
- * A message's header block read once: its fields in order, their map (the
- * last occurrence of a name wins) and the body after the block. Every reading
- * of one message shares it rather than splitting and decoding the block again.
+ * Fields by name. A field a message should have once (Content-Type,
+ * Subject, …) counts where it first occurs, as mature readers take it: a
+ * stray second Content-Type must not turn a multipart into text.
  */
+export function headerMap(fields: readonly [name: string, value: string][]): Headers {
+  const map: Headers = new Map();
+  for (const [name, value] of fields) if (!map.has(name)) map.set(name, value);
+  return map;
+}
+
 /** A field's value with its RFC 5322 comments, nested ones included, each made a space. */
 export function withoutComments(value: string): string {
   let text = value;
@@ -120,8 +151,13 @@ export interface HeaderBlock {
   body: Uint8Array;
 }
 
+/**
+ * A message's header block read once: its fields in order, their map (see
+ * `headerMap`) and the body after the block. Every reading of one message
+ * shares it rather than splitting and decoding the block again.
+ */
 export function readHeaderBlock(source: Uint8Array | string): HeaderBlock {
   const { header, body } = splitHeaderBlock(source);
   const fields = headerFields(header);
-  return { fields, headers: new Map(fields), body };
+  return { fields, headers: headerMap(fields), body };
 }

@@ -8,6 +8,7 @@ import { unwrapFlowed } from './flowed.ts';
 import {
   headerBlockBounds,
   headerFields,
+  headerMap,
   readHeaderBlock,
   type HeaderBlock,
   type Headers,
@@ -85,7 +86,7 @@ function leafParts(part: Part, depth: number, out: Leaves): void {
       continue;
     }
     const { headerEnd, bodyStart } = headerBlockBounds(child);
-    const headers: Headers = new Map(headerFields(child.subarray(0, headerEnd)));
+    const headers = headerMap(headerFields(child.subarray(0, headerEnd)));
     const childType = contentTypeOf(headers.get('content-type'), fallback);
     // A digest entry written as a message, with no header of its own, is that whole message.
     const whole = !headers.has('content-type') && fallback === 'message/rfc822' && headerEnd > 0;

@@ -15,6 +15,9 @@ test('encoded words decode as mail programs expect', () => {
     // The language RFC 2231 allows after the charset.
     ['=?UTF-8*fr?Q?caf=C3=A9?=', 'café'],
     ['Re: =?utf-8?q?D=C3=A9j=C3=A0?= vu', 'Re: Déjà vu'],
+    // A stateful charset: each word ends in its initial mode and is decoded alone.
+    ['=?ISO-2022-JP?B?GyRCP0c7IRsoQg==?= =?ISO-2022-JP?B?GyRCTT1McxsoQg==?=', '診察予約'],
+    ['=?iso-2022-jp?B?GyRCP0c7IRsoQg==?=\r\n =?iso-2022-jp?B?GyRCTT1McxsoQg==?= !', '診察予約 !'],
     ['no words here', 'no words here'],
   ];
   for (const [input, expected] of cases) assert.equal(decodeEncodedWords(input), expected, input);

@@ -13,6 +13,16 @@ test('transfer encodings are read as senders write them', () => {
     ['Quoted-Printable', 'trailing=  \nbreak', 'trailingbreak'],
     ['quoted-printable', 'fin=', 'fin='],
     ['8bit', 'caf\xe9', 'caf\xe9'],
+    // uuencode, under the names old mailers give it; text before "begin" is not data.
+    ['x-uuencode', 'begin 644 a.txt\r\n%:&5L;&\\ \r\n`\r\nend\r\n', 'hello'],
+    ['X-UUE', 'See below.\nbegin 600 b.bin\n$8V%FZ0``\n`\nend\n', 'caf\xe9'],
+    // Trailing blanks a mailer stripped read as the zeros they stood for.
+    ['uuencode', 'begin 644 z\n#\n`\nend\n', '\x00\x00\x00'],
+    // An empty line ends the data, as does "end" with blanks after it.
+    ['uue', 'begin 644 a\n%:&5L;&\\\n\n%:&5L;&\\\nend\n', 'hello'],
+    ['x-uuencode', 'begin 644 a\n%:&5L;&\\\nend  \n%:&5L;&\\\n', 'hello'],
+    // Never uuencoded: no "begin" line.
+    ['x-uuencode', 'plain words\r\nend\r\n', 'plain words\r\nend\r\n'],
     [undefined, 'tel quel', 'tel quel'],
   ];
   for (const [encoding, body, bytes] of cases)

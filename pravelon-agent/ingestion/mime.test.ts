@@ -1,6 +1,13 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { comparableText, matureMailViews, matureShown } from '@voldrane/testkit';
+import {
+  comparableText,
+  expectedAuthors,
+  MAIL_SHAPES,
+  matureMailViews,
+  matureShown,
+  shownAttachment,
+} from '@voldrane/testkit';
 import {
   MAX_HEADER_BYTES,
   NO_SUBJECT,
@@ -209,13 +216,38 @@ test('bodies and attachments read as the mature reader reads them', async () => 
     if (theirs.text !== null)
       assert.equal(comparableText(parsed.text ?? null), theirs.text, c.name);
     assert.deepEqual(
-      (parsed.attachments ?? []).map((a) => ({
-        type: a.contentType,
-        filename: a.filename ?? null,
-      })),
+      (parsed.attachments ?? []).map((a) =>
+        shownAttachment(a.contentType, a.filename ?? null, a.content.length),
+      ),
       theirs.attachments,
       c.name,
     );
+  }
+});
+
+test('mail of the shapes found in the wild reads as the mature reader reads it', async () => {
+  const mature = matureMailViews(MAIL_SHAPES.map((shape) => shape.raw));
+  for (const [i, shape] of MAIL_SHAPES.entries()) {
+    const parsed = await parseMail(Buffer.from(shape.raw));
+    const theirs = mature[i]!;
+    const shown = matureShown(theirs);
+    // A message with only HTML has no plain text there: ours is read from its HTML.
+    if (shown.text !== null)
+      assert.equal(comparableText(parsed.text ?? null), shown.text, shape.name);
+    assert.deepEqual(
+      (parsed.attachments ?? []).map((a) =>
+        shownAttachment(a.contentType, a.filename ?? null, a.content.length),
+      ),
+      shown.attachments,
+      shape.name,
+    );
+    assert.deepEqual(
+      (parsed.from?.value ?? []).map((a) => ({ name: a.name ?? '', address: a.address ?? '' })),
+      expectedAuthors(shape, theirs),
+      shape.name,
+    );
+    assert.equal(parsed.subject ?? null, theirs.subject, shape.name);
+    assert.equal(parsed.date?.toISOString() ?? null, theirs.date, shape.name);
   }
 });
 

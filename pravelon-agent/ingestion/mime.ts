@@ -1,6 +1,6 @@
 /** The MIME conversion every mail connector shares: a parsed message to the engine's raw form. */
 
-import { scanAddressList } from '@voldrane/contract/address-list';
+import { readMailboxes } from '@voldrane/contract/address-list';
 import { htmlToText } from '@voldrane/contract/html-text';
 import { decodeEncodedWords } from '@voldrane/contract/mime/encoded-words';
 import { headerBlockBounds, readHeaderBlock } from '@voldrane/contract/mime/header-block';
@@ -93,10 +93,16 @@ export async function parseMail(source: Buffer | string): Promise<ParsedMail> {
   const block = readHeaderBlock(source);
   const first = (name: string) => block.fields.find(([n]) => n === name)?.[1];
   const all = (name: string) => block.fields.filter(([n]) => n === name).map(([, v]) => v);
+  // A mailbox that gives only a name keeps it, with no address.
   const list = (name: string): AddressGroup | undefined => {
-    const value = all(name).flatMap((v) => scanAddressList(v));
+    const value = all(name).flatMap((v) => readMailboxes(v));
     return value.length > 0
-      ? { value: value.map((a) => ({ address: a.address, ...(a.name ? { name: a.name } : {}) })) }
+      ? {
+          value: value.map((a) => ({
+            ...(a.address ? { address: a.address } : {}),
+            ...(a.name ? { name: a.name } : {}),
+          })),
+        }
       : undefined;
   };
   const body = parseHeaderBlock(block);
@@ -130,21 +136,23 @@ export async function parseMail(source: Buffer | string): Promise<ParsedMail> {
   };
 }
 
-function addresses(groups: AddressGroup | readonly AddressGroup[] | undefined): Participant[] {
+/** Every mailbox of the groups, groups flattened; some may lack an address. */
+function mailboxesOf(
+  groups: AddressGroup | readonly AddressGroup[] | undefined,
+): { readonly address?: string; readonly name?: string }[] {
   if (!groups) return [];
-  const list = Array.isArray(groups)
+  const all = Array.isArray(groups)
     ? (groups as readonly AddressGroup[])
     : [groups as AddressGroup];
-  const out: Participant[] = [];
-  for (const group of list) {
-    for (const entry of group.value ?? []) {
-      for (const one of entry.group ?? [entry]) {
-        if (!one.address) continue;
-        out.push({ address: one.address, kind: 'email', ...(one.name ? { name: one.name } : {}) });
-      }
-    }
-  }
-  return out;
+  return all.flatMap((group) => (group.value ?? []).flatMap((entry) => entry.group ?? [entry]));
+}
+
+function addresses(groups: AddressGroup | readonly AddressGroup[] | undefined): Participant[] {
+  return mailboxesOf(groups).flatMap((one) =>
+    one.address
+      ? [{ address: one.address, kind: 'email' as const, ...(one.name ? { name: one.name } : {}) }]
+      : [],
+  );
 }
 
 export function threadHeaders(parsed: ParsedMail): ThreadHeaders {
@@ -171,9 +179,12 @@ export async function toRawMessage(
   fallbackId: string,
   options: { readonly extractAttachment?: AttachmentExtractor; readonly now?: () => Date } = {},
 ): Promise<RawMessage> {
+  // A sender who gave only a name keeps it beside the stand-in address.
+  const nameOnly = mailboxesOf(parsed.from).find((a) => !a.address && a.name)?.name;
   const from = addresses(parsed.from)[0] ?? {
     address: `inconnu-${fallbackId}@invalide`,
     kind: 'email' as const,
+    ...(nameOnly ? { name: nameOnly } : {}),
   };
   const date =
     parsed.date && !Number.isNaN(parsed.date.getTime()) && parsed.date.getTime() > 0

@@ -203,8 +203,11 @@ export {
   mailCorpus,
   matureMailViews,
   matureShown,
+  shownAttachment,
+  type MailAuthor,
   type MatureMailView,
+  type ShownAttachment,
   type ShownMail,
 } from './mature-mail.ts';
-export { MAIL_SHAPES, type MailShape } from './mail-shapes.ts';
+export { expectedAuthors, MAIL_SHAPES, type MailShape } from './mail-shapes.ts';
 export { fasterThanLinear, repeated } from './hostile-shapes.ts';

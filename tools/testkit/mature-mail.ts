@@ -7,15 +7,27 @@ import { fileURLToPath } from 'node:url';
 
 const script = fileURLToPath(new URL('./mature-mail.py', import.meta.url));
 
+/** One author of a message: the name (empty when none) and the address. */
+export type MailAuthor = { name: string; address: string };
+
 export type MatureMailView = {
   text: string | null;
   html: string | null;
-  /** Every other leaf part; `empty` when it holds no byte. */
-  attachments: { type: string; filename: string | null; empty: boolean }[];
+  /**
+   * Every other leaf part; `empty` when it holds no byte; `size` its decoded
+   * bytes, null for a message/* part (a tree there, bytes in our readers).
+   */
+  attachments: { type: string; filename: string | null; empty: boolean; size: number | null }[];
   /** The address fields as written, each occurrence. */
   from: string[];
   to: string[];
   cc: string[];
+  /** The authors read in the first From field. */
+  authors: MailAuthor[];
+  /** The subject decoded, null without one. */
+  subject: string | null;
+  /** The date as an ISO instant (a date with no known zone is UTC), null when none is read. */
+  date: string | null;
 };
 
 export function matureMailViews(messages: readonly Uint8Array[]): MatureMailView[] {
@@ -32,11 +44,22 @@ export function matureMailViews(messages: readonly Uint8Array[]): MatureMailView
 export const comparableText = (value: string | null): string | null =>
   value === null ? null : value.replace(/\r\n/g, '\n').replace(/\n+$/, '');
 
+export type ShownAttachment = { type: string; filename: string | null; size?: number };
+
 export type ShownMail = {
   text: string | null;
   html: string | null;
-  attachments: { type: string; filename: string | null }[];
+  attachments: ShownAttachment[];
 };
+
+/** An attachment as compared: its decoded size counts, except for a message/* part. */
+export function shownAttachment(
+  type: string,
+  filename: string | null,
+  size: number,
+): ShownAttachment {
+  return type.startsWith('message/') ? { type, filename } : { type, filename, size };
+}
 
 /**
  * What the mature reader shows, as the readers under test are compared: parts
@@ -49,7 +72,9 @@ export function matureShown(view: MatureMailView): ShownMail {
     html: comparableText(view.html),
     attachments: view.attachments
       .filter((a) => !a.empty)
-      .map(({ type, filename }) => ({ type, filename })),
+      .map(({ type, filename, size }) =>
+        size === null ? { type, filename } : shownAttachment(type, filename, size),
+      ),
   };
 }
 

@@ -1,5 +1,4 @@
-import { addressEntries } from '@voldrane/contract/address-list';
-import { decodeEncodedWords } from './mime.ts';
+import { readMailboxes } from '@voldrane/contract/address-list';
 
 // A name holding one of these would be read back as several addresses, a
 // comment or a group: it travels quoted.
@@ -29,21 +28,16 @@ export function displayAddress(
   return n || a;
 }
 
-/** One entry of an address list as the lists show it: "Name <address>", the name quoted when it must be. */
-function entryText(entry: string): string {
-  const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry);
-  if (!m) return decodeEncodedWords(entry).replace(/\s+/g, ' ').trim();
-  const name = m[1]!
-    .trim()
-    .replace(/^"(.*)"$/s, '$1')
-    .replace(/\\(.)/g, '$1');
-  return displayAddress(decodeEncodedWords(name).replace(/\s+/g, ' '), m[2]);
-}
-
-/** The entries of an address-list header, each decoded and on one line. */
+/**
+ * The entries of an address-list header, each decoded and on one line as the
+ * lists show it: "Name <address>", the name quoted when it must be; an entry
+ * that gives only a name shows it alone.
+ */
 export function addressList(value: string | undefined): string[] {
   if (!value) return [];
-  return addressEntries(value).map(entryText).filter(Boolean);
+  return readMailboxes(value)
+    .map((m) => displayAddress(m.name, m.address))
+    .filter(Boolean);
 }
 
 const PLAIN_ADDRESS =

@@ -1,7 +1,19 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import { readdirSync, utimesSync } from 'node:fs';
+import { join } from 'node:path';
+import { readMailboxes } from '@voldrane/contract/address-list';
+import {
+  expectedAuthors,
+  MAIL_SHAPES,
+  makeTestCA,
+  matureMailViews,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+} from '@voldrane/testkit';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
+import { envelopeAddresses } from './envelope-text.ts';
 import { openSyncedAccount } from '../testing.ts';
 
 const latin1 = (text: string) => Buffer.from(text, 'latin1');
@@ -141,4 +153,74 @@ test('control bytes in From and Subject show as replacement characters and cost 
     home.remove();
     ca.remove();
   }
+});
+
+test('list rows of the shapes found in the wild show the authors, subject and date the mature reader reads', async () => {
+  const mature = matureMailViews(MAIL_SHAPES.map((shape) => shape.raw));
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-shapes-home-');
+  writeMaildir(home.path, 'martin', '', MAIL_SHAPES.length, (i) => ({
+    source: Buffer.from(MAIL_SHAPES[i]!.raw),
+  }));
+  // The server dates each message's arrival by its file: a message without a readable date shows it.
+  const arrival = new Date('2024-03-04T05:06:07Z');
+  const inbox = join(home.path, 'martin', 'Maildir', 'cur');
+  for (const file of readdirSync(inbox)) utimesSync(join(inbox, file), arrival, arrival);
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  const manager = await openSyncedAccount({
+    accountId: 'formes',
+    fromAddress: 'martin@example.org',
+    username: 'martin',
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
+  });
+  try {
+    const listed = new MessageTransport(manager.session('formes')).listMessages('INBOX');
+    for (const [i, shape] of MAIL_SHAPES.entries()) {
+      const row = listed.find((m) => m.uid === i + 1)!;
+      const theirs = mature[i]!;
+      assert.deepEqual(
+        readMailboxes(row.from as string),
+        expectedAuthors(shape, theirs),
+        shape.name,
+      );
+      assert.equal(row.subject, theirs.subject ?? '', shape.name);
+      assert.equal(row.date, theirs.date ?? arrival.toISOString(), shape.name);
+    }
+  } finally {
+    await manager.closeAll();
+    await dovecot.stop();
+    home.remove();
+    ca.remove();
+  }
+});
+
+test('without the header lines, an envelope address the server made up stands for no address', () => {
+  const list = [
+    { name: 'Joe', address: 'joe@SYNTAX_ERROR' },
+    { name: 'Big Bug bb', address: 'MISSING_MAILBOX@MISSING_DOMAIN' },
+    { name: 'Ann', address: 'ann@.SYNTAX-ERROR.' },
+    { name: '', address: 'x@.MISSING-HOST-NAME.' },
+    { name: 'Zoe', address: 'INVALID_ADDRESS@example.org' },
+    { name: 'Tom', address: 'TOM_SMITH@EXAMPLE.ORG' },
+  ];
+  assert.deepEqual(envelopeAddresses(list, undefined), [
+    'Joe',
+    'Big Bug bb',
+    'Ann',
+    'Zoe',
+    'Tom <TOM_SMITH@EXAMPLE.ORG>',
+  ]);
+  // With them, the header is read as it is written.
+  assert.deepEqual(envelopeAddresses(list, 'Joe <joe@>, Big Bug bb@bug.example'), [
+    'Joe <joe@>',
+    'Big Bug <bb@bug.example>',
+  ]);
 });

@@ -10,7 +10,7 @@ import {
   readReceiptAddress,
 } from './message-headers.ts';
 import { decodeBase64Loose, decodeQuotedPrintable, MAX_PARTS, readHeaders } from './mime.ts';
-import { envelopeAddresses, envelopeSubject } from './envelope-text.ts';
+import { envelopeAddresses, envelopeDate, envelopeSubject } from './envelope-text.ts';
 import { previewFromHtml, previewFromText } from './preview.ts';
 import type { Envelope } from './mailbox-records.ts';
 
@@ -22,11 +22,12 @@ import type { Envelope } from './mailbox-records.ts';
  */
 
 const ENVELOPE_HEADERS = [
-  // Read again from the bytes when the envelope's text is not UTF-8.
+  // A row's text and date are read from these lines, not from the server's envelope (see envelope-text.ts).
   'Subject',
   'From',
   'To',
   'Cc',
+  'Date',
   'Content-Type',
   'References',
   'Disposition-Notification-To',
@@ -334,21 +335,17 @@ function envelopeOf(m: FetchMessageObject, preview: string | null): Envelope {
   const headers = readHeaders(m.headers ?? Buffer.alloc(0));
   const env = m.envelope!;
   const attachments = attachmentsOf(m.bodyStructure);
-  // A Date header the library cannot read comes as its text: the message
-  // then dates from its arrival, as one without a Date header does.
-  const date =
-    env.date instanceof Date && !Number.isNaN(env.date.getTime())
-      ? env.date
-      : m.internalDate
-        ? new Date(m.internalDate)
-        : new Date(0);
+  const arrival = m.internalDate ? new Date(m.internalDate) : new Date(0);
+  // A date that cannot be read: the message dates from its arrival, as one without a Date header does.
+  const date = envelopeDate(headers, env.date as Date | string | undefined, arrival);
   return {
     uid: m.uid,
     messageId: env.messageId ?? null,
     inReplyTo: env.inReplyTo ?? null,
     references: (headers.get('references') ?? '').match(/<[^<>\s]+>/g) ?? [],
     subject: envelopeSubject(env.subject, headers),
-    from: envelopeAddresses(env.from, headers.get('from'))[0] ?? '',
+    // Every author: a message may have several.
+    from: envelopeAddresses(env.from, headers.get('from')).join(', '),
     to: envelopeAddresses(env.to, headers.get('to')),
     cc: envelopeAddresses(env.cc, headers.get('cc')),
     bcc: addressList(env.bcc),

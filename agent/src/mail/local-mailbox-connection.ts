@@ -21,7 +21,7 @@ import {
 import { decodeEncodedWords, parseMessage, readHeaders } from './mime.ts';
 import { previewFromHtml, previewFromText } from './preview.ts';
 import { createStandardFolders } from './pop3-relay.ts';
-import { displayAddress } from './addresses.ts';
+import { addressList } from './addresses.ts';
 
 const DELIMITER = '/';
 const INBOX = 'INBOX';
@@ -32,43 +32,6 @@ export class LocalFolderRefusedError extends Error {
 
 export class LocalFlagRefusedError extends Error {
   override name = 'LocalFlagRefusedError';
-}
-
-/** The mailboxes of a header value, each as the lists show it (names decoded, quoted when needed). */
-function addresses(value: string | undefined): string[] {
-  if (!value) return [];
-  const entries: string[] = [];
-  let current = '';
-  let quoted = false;
-  let angle = 0;
-  // Split before decoding: an encoded name may hold a comma.
-  const text = value.replace(/\s+/g, ' ');
-  for (let i = 0; i < text.length; i++) {
-    const c = text[i]!;
-    if (quoted && c === '\\' && i + 1 < text.length) {
-      current += c + text[++i];
-      continue;
-    }
-    if (c === '"') quoted = !quoted;
-    else if (!quoted && c === '<') angle++;
-    else if (!quoted && c === '>') angle = Math.max(0, angle - 1);
-    if (c === ',' && !quoted && angle === 0) {
-      entries.push(current);
-      current = '';
-    } else current += c;
-  }
-  entries.push(current);
-  return entries
-    .map((entry) => {
-      const m = /^(.*?)<([^<>]*)>\s*$/s.exec(entry.trim());
-      if (!m) return decodeEncodedWords(entry).trim();
-      const name = m[1]!
-        .trim()
-        .replace(/^"(.*)"$/s, '$1')
-        .replace(/\\(.)/g, '$1');
-      return displayAddress(decodeEncodedWords(name), m[2]);
-    })
-    .filter(Boolean);
 }
 
 function angleItems(value: string | undefined): string[] {
@@ -98,9 +61,9 @@ function envelopeOf(uid: number, raw: Buffer, flags: string[], receivedAt: strin
       /[\u0000-\u001f\u007f]+/g,
       ' ',
     ),
-    from: addresses(headers.get('from'))[0] ?? '',
-    to: addresses(headers.get('to')),
-    cc: addresses(headers.get('cc')),
+    from: addressList(headers.get('from')).join(', '),
+    to: addressList(headers.get('to')),
+    cc: addressList(headers.get('cc')),
     bcc: [],
     date: parseMailDate(headers.get('date')) ?? receivedAt,
     receivedAt,

@@ -9,6 +9,7 @@ import {
   mailCorpus,
   matureMailViews,
   matureShown,
+  shownAttachment,
   type ShownMail,
 } from '@voldrane/testkit';
 import { parseMessage, type ParsedMessage } from './mime.ts';
@@ -18,16 +19,19 @@ function shown(message: ParsedMessage): ShownMail {
   return {
     text: comparableText(message.text),
     html: comparableText(message.html),
-    attachments: message.attachments.map((a) => ({
-      type: a.mimeType,
+    attachments: message.attachments.map((a) =>
       // Unnamed parts get a name of ours to save them under.
-      filename: /^piece-jointe-\d+$/.test(a.filename) ? null : a.filename,
-    })),
+      shownAttachment(
+        a.mimeType,
+        /^piece-jointe-\d+$/.test(a.filename) ? null : a.filename,
+        a.size,
+      ),
+    ),
   };
 }
 
 test('mail of the shapes found in the wild reads as the mature reader reads it', () => {
-  const raws = MAIL_SHAPES.map((shape) => Buffer.from(shape.raw, 'utf8'));
+  const raws = MAIL_SHAPES.map((shape) => Buffer.from(shape.raw));
   const mature = matureMailViews(raws);
   MAIL_SHAPES.forEach((shape, i) => {
     assert.deepEqual(shown(parseMessage(raws[i]!)), matureShown(mature[i]!), shape.name);

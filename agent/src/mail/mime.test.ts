@@ -42,7 +42,7 @@ test("the header block and body are Buffers over the message's own bytes", () =>
   assert.equal(body.buffer, source.buffer);
   assert.equal(body.toString('latin1'), 'Subject: corps');
   assert.equal(readHeaderBlock(source).body.toString('latin1'), 'Subject: corps');
-  // The last occurrence of a field wins; folded lines are joined.
-  assert.equal(readHeaders(source).get('subject'), 'dernier');
+  // A repeated field counts where it first occurs, as mature readers take it; folded lines are joined.
+  assert.equal(readHeaders(source).get('subject'), 'a b');
   assert.deepEqual(readHeaderBlock(source).fields[0], ['subject', 'a b']);
 });

@@ -9,7 +9,7 @@ import {
 import * as transfer from '@voldrane/contract/mime/transfer';
 
 export type { Headers } from '@voldrane/contract/mime/header-block';
-export { headerFields } from '@voldrane/contract/mime/header-block';
+export { headerFields, headerMap } from '@voldrane/contract/mime/header-block';
 export { decodeEncodedWords } from '@voldrane/contract/mime/encoded-words';
 export { unwrapFlowed } from '@voldrane/contract/mime/flowed';
 export {
@@ -45,7 +45,7 @@ export function readHeaderBlock(source: Uint8Array | string): HeaderBlock {
   return { ...block, body: asBuffer(block.body) };
 }
 
-/** The header map of a message; the last occurrence of a name wins. */
+/** The header map of a message; a repeated field counts where it first occurs. */
 export function readHeaders(source: Uint8Array | string): Map<string, string> {
   return readBlock(source).headers;
 }

@@ -22,6 +22,7 @@ import {
 import { storedVoting } from '../cache/offline-cache.ts';
 import { UNSEEN_CONDITION } from '../stores/offline.ts';
 import { needsDerivedFields, readBody, type BodyReading } from '../cache/derived-fields.ts';
+import { scanAddressList } from '@voldrane/contract/address-list';
 import { addressList } from '../mail/addresses.ts';
 import { emptyPreviewTrace } from '../mail/header-analysis.ts';
 import { isBlankPreview, removeHiddenElements, visibleTextOfHtml } from '../mail/preview.ts';
@@ -462,9 +463,9 @@ export function votingTallyOf(
   }
 }
 
+/** The address of a shown mailbox, or of the first of a list of them, in lower case. */
 function emailOf(display: string): string {
-  const m = /<([^<>]+)>\s*$/.exec(display);
-  return (m ? m[1]! : display).trim().toLowerCase();
+  return (scanAddressList(display)[0]?.address ?? display).trim().toLowerCase();
 }
 
 /** Opens a cached message: its cached fields, and what its body says when the body can be had. */

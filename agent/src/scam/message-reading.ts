@@ -1,3 +1,4 @@
+import { readMailboxes } from '@voldrane/contract/address-list';
 import { replaceTags } from '@voldrane/contract/markup-spans';
 import { decodeEncodedWords, headerFields, parseMessage, splitHeaderBlock } from '../mail/mime.ts';
 
@@ -26,16 +27,9 @@ const AUTH_HEADERS = new Set([
   'arc-authentication-results',
 ]);
 
-/** Splits "Name <address>" (quotes around the name removed); a bare address has no name. */
-export function splitAddress(value: string): { name: string; address: string } {
-  const text = value.trim();
-  const match = /^(.*)<([^<>]*)>\s*$/.exec(text);
-  if (!match) return { name: '', address: text.replace(/^<|>$/g, '').trim() };
-  const name = match[1]!
-    .trim()
-    .replace(/^"(.*)"$/, '$1')
-    .trim();
-  return { name, address: match[2]!.trim() };
+/** The first mailbox of an address header, read by the one address scanner; a name alone has no address. */
+function firstMailbox(value: string): { name: string; address: string } {
+  return readMailboxes(value)[0] ?? { name: '', address: '' };
 }
 
 /** Reads a raw message's header block and MIME body. */
@@ -67,10 +61,11 @@ export function readScamMessage(raw: Uint8Array): ScamMessage {
     seen.add(name);
     if (name === 'subject') message.subject = decodeEncodedWords(value);
     else if (name === 'from') {
-      const { name: display, address } = splitAddress(decodeEncodedWords(value));
+      // Names are decoded once the entries are known: an encoded name may hold a comma.
+      const { name: display, address } = firstMailbox(value);
       message.fromName = display;
       message.fromAddress = address;
-    } else if (name === 'reply-to') message.replyTo = splitAddress(value).address;
+    } else if (name === 'reply-to') message.replyTo = firstMailbox(value).address;
     else if (name === 'date') message.date = value;
     else if (name === 'x-spam-flag') message.spamFlag = value;
     else if (name === 'x-spam-status') message.spamStatus = value;

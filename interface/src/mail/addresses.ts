@@ -6,9 +6,10 @@ import { headerValues } from './mime.ts';
 
 export { scanAddressList, type MailboxAddress };
 
+/** "Name <address>", the name quoted when it must be; either alone when the other is missing. */
 export function formatAddress(name: string | null | undefined, address: string): string {
   const clean = (name ?? '').replace(/[\u0000-\u001f\u007f]/g, ' ').trim();
-  if (!clean) return address;
+  if (!clean || !address) return clean || address;
   if (/["()<>[\]:;@\\,.]/.test(clean)) {
     return `"${clean.replace(/(["\\])/g, '\\$1')}" <${address}>`;
   }

@@ -2,20 +2,24 @@
 // "Local Folders", removal of attachments from a stored message, and the
 // dated sub-folders of the archive.
 
+import { readMailboxes } from '@voldrane/contract/address-list';
 import { scanAddressList, formatAddress } from './addresses.ts';
 import { attachmentDanger, visibleName } from './attachment-safety.ts';
 import { latin1FromBytes } from '@voldrane/contract/base64';
 import { bytesFromLatin1 } from '@voldrane/contract/mime/bytes';
+import { readHeaderBlock } from '@voldrane/contract/mime/header-block';
+import { parseMailDate } from '@voldrane/contract/mime/mail-date';
+import { parseHeaderBlock } from '@voldrane/contract/mime/message';
 import { multipartLayout } from '@voldrane/contract/mime/multipart';
 import { base64Lines, encodeParameter } from './mime-writing.ts';
 import {
   attachmentName,
   decodeBytes,
   decodeHeaderWords,
+  headerRecord,
   inlineCidImages,
   parseContentType,
   parseHeaders,
-  parseMessage,
   splitHeaderBody,
 } from './mime.ts';
 
@@ -64,7 +68,9 @@ function readOne(text: string, headerless = false): MboxMessage | null {
   }
   while (lines.length && lines[lines.length - 1] === '') lines.pop();
   if (!lines.length) return null;
-  if (!HEADER_LINE.test(lines[0]!)) {
+  // Blank-led lines before the first field continue nothing: readers pass over them.
+  const first = lines.find((l) => !/^[ \t]/.test(l)) ?? '';
+  if (!HEADER_LINE.test(first)) {
     if (!headerless) return null;
     // Readers take such a file as a message with no header: its text is the body.
     lines.unshift('');
@@ -227,19 +233,9 @@ export interface AttachedMessageView {
   attachments: { filename: string | null; mimeType: string; size: number }[];
 }
 
+/** Each mailbox of an address field as shown; one that gives only a name shows it alone. */
 function formatted(value: string | undefined): string[] {
-  return value ? scanAddressList(value).map((a) => formatAddress(a.name, a.address)) : [];
-}
-
-function isoDate(value: string | undefined): string | null {
-  if (!value) return null;
-  let v = value;
-  for (let prev = ''; prev !== v;) {
-    prev = v;
-    v = v.replace(/\([^()]*\)/g, ' ');
-  }
-  const t = Date.parse(v.replace(/\s+/g, ' ').trim());
-  return Number.isNaN(t) ? null : new Date(t).toISOString();
+  return value ? readMailboxes(value).map((a) => formatAddress(a.name, a.address)) : [];
 }
 
 export function isMessageAttachment(mimeType: string, fileName: string | null): boolean {
@@ -254,9 +250,10 @@ export function readEmlFile(bytes: Uint8Array): AttachedMessageView | null {
   if (bytes.length > EML_MAX_BYTES) return null;
   const messages = readMbox(bytes, { headerless: true });
   if (messages.length !== 1) return null;
-  const raw = decodeBytes(messages[0]!.raw, 'utf-8');
-  const headers = parseHeaders(splitHeaderBody(raw).header);
-  const parsed = parseMessage(raw);
+  // Read from its bytes: each header line and each part is decoded by its own charset.
+  const block = readHeaderBlock(messages[0]!.raw);
+  const headers = headerRecord(block.fields);
+  const parsed = parseHeaderBlock(block);
   const from = formatted(headers['from']);
   const senderList = headers['sender'] ? scanAddressList(headers['sender']) : [];
   const fromAddresses = scanAddressList(headers['from'] ?? '').map((a) => a.address.toLowerCase());
@@ -267,7 +264,7 @@ export function readEmlFile(bytes: Uint8Array): AttachedMessageView | null {
     to: formatted(headers['to']),
     cc: formatted(headers['cc']),
     replyTo: formatted(headers['reply-to']),
-    date: isoDate(headers['date']),
+    date: parseMailDate(headers['date']),
     text: parsed.text,
     html,
     attachments: parsed.attachments

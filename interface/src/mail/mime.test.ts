@@ -16,14 +16,14 @@ test('a text that stands for bytes: one byte per character, UTF-8 when it holds 
   assert.equal(parseMessage(latin1).text, 'café');
 });
 
-test('header records join repeated address fields; any other field is the last one', () => {
+test('header records join repeated address fields; any other field counts where it first occurs', () => {
   const { header, body } = splitHeaderBody(
     'To: a@example.org\r\nSubject: un\r\nTo: b@example.org\r\nCc:\r\nCc: c@example.org\r\nSubject: deux\r\n\r\ncorps',
   );
   assert.equal(body, 'corps');
   assert.deepEqual(parseHeaders(header), {
     to: 'a@example.org, b@example.org',
-    subject: 'deux',
+    subject: 'un',
     cc: 'c@example.org',
   });
 });

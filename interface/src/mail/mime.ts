@@ -32,21 +32,27 @@ export function splitHeaderBody(raw: string): { header: string; body: string } {
 const ADDRESS_FIELDS = new Set(['from', 'to', 'cc', 'bcc', 'reply-to']);
 
 /**
- * Header record: repeated address fields are joined into one list, any other
- * field's later occurrence wins.
+ * Header record of fields read in order: repeated address fields are joined
+ * into one list; any other field counts where it first occurs, as mature
+ * readers take it (a stray second Content-Type must not turn a multipart
+ * into text).
  */
-export function parseHeaders(block: string): Record<string, string> {
+export function headerRecord(
+  fields: readonly (readonly [name: string, value: string])[],
+): Record<string, string> {
   const map: Record<string, string> = {};
-  for (const [name, value] of headerFields(block)) {
-    const earlier = map[name];
-    map[name] =
-      ADDRESS_FIELDS.has(name) && earlier !== undefined && value !== ''
-        ? earlier === ''
-          ? value
-          : `${earlier}, ${value}`
-        : value;
+  for (const [name, value] of fields) {
+    const earlier = Object.hasOwn(map, name) ? map[name]! : undefined;
+    if (earlier === undefined) map[name] = value;
+    else if (ADDRESS_FIELDS.has(name) && value !== '')
+      map[name] = earlier === '' ? value : `${earlier}, ${value}`;
   }
   return map;
+}
+
+/** The header record (see `headerRecord`) of a raw header block. */
+export function parseHeaders(block: string): Record<string, string> {
+  return headerRecord(headerFields(block));
 }
 
 /** Every value of a header in a raw header block, in order. */

@@ -5,6 +5,7 @@ import {
   decodeEncodedWords,
   decodeTransfer,
   headerFields,
+  headerMap,
   parameterText,
   parseHeaderValue,
   splitHeaderBlock,
@@ -38,7 +39,7 @@ interface Part {
 
 function readPart(bytes: Buffer): Part {
   const { header, body } = splitHeaderBlock(bytes);
-  const fields = new Map(headerFields(header));
+  const fields = headerMap(headerFields(header));
   const type = parseHeaderValue(fields.get('content-type') ?? 'text/plain');
   const disposition = parseHeaderValue(fields.get('content-disposition'));
   return {
