@@ -1,5 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { costGrowth } from '@voldrane/testkit';
 import { addressEntries, readMailboxes, scanAddressList } from './address-list.ts';
 
 test('a header value splits into its entries where a reader of the header would', () => {
@@ -56,5 +57,20 @@ test('each entry reads as a mailbox: the bracketed address wins, a name alone st
       mailboxes.filter((m) => m.address),
       value,
     );
+  }
+});
+
+test('address lists cost in proportion to their size, with brackets or without', () => {
+  const cases: [name: string, make: (n: number) => string][] = [
+    [
+      'names before bare addresses',
+      (n) => Array.from({ length: n }, (_, i) => `Dr N ${i} n${i}@x.fr`).join(', '),
+    ],
+    ['one entry of many words', (n) => `${'mot '.repeat(n)}a@x.fr`],
+    ['quoted names and brackets', (n) => '"Roy, Anne" <a@x.fr>, '.repeat(n)],
+  ];
+  for (const [name, make] of cases) {
+    const growth = costGrowth(readMailboxes, make, 2_000, 8);
+    assert.ok(growth < 4, `${name}: ×${growth.toFixed(1)}`);
   }
 });

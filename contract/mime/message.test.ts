@@ -4,8 +4,11 @@ import { test } from 'node:test';
 import { costGrowth } from '@voldrane/testkit';
 import { base64ToBytes, bytesToBase64 } from '../base64.ts';
 import { bytesFromLatin1, concatBytes, utf8Bytes } from './bytes.ts';
+import { decodeEncodedWords } from './encoded-words.ts';
 import { unwrapFlowed } from './flowed.ts';
+import { readHeaderBlock } from './header-block.ts';
 import { MAX_PARTS, parseMessage } from './message.ts';
+import { decodeTransfer } from './transfer.ts';
 
 const crlf = (lines: string[]) => lines.join('\r\n');
 
@@ -238,4 +241,34 @@ test('a message of a hundred thousand parts: the first ones are read, the rest c
 test('reading a message costs in proportion to its parts: 10k against 80k', () => {
   const growth = costGrowth(parseMessage, manyParts, 10_000, 8);
   assert.ok(growth < 4, `×${growth.toFixed(1)}`);
+});
+
+test('the shapes of other writers cost in proportion to their size', () => {
+  const uuLine = `M${'86%M'.repeat(15)}`;
+  const jp = '=?ISO-2022-JP?B?GyRCP0c7IRsoQg==?=';
+  const cases: [name: string, make: (n: number) => string, read: (input: string) => unknown][] = [
+    [
+      'a uuencoded attachment',
+      (n) => `begin 644 a\r\n${`${uuLine}\r\n`.repeat(n)}end\r\n`,
+      (input) => decodeTransfer(bytesFromLatin1(input), 'x-uuencode'),
+    ],
+    [
+      'blank-led and postmark lines before the header',
+      (n) =>
+        ' \r\n'.repeat(n) +
+        'From x@y.fr Tue May 10 11:28:07 2005\r\n'.repeat(n) +
+        'Subject: s\r\n\r\nx',
+      readHeaderBlock,
+    ],
+    ['stateful encoded words side by side', (n) => Array(n).fill(jp).join(' '), decodeEncodedWords],
+    [
+      'raw UTF-8 header text with one stray byte',
+      (n) => `From: ${'Jos\xc3\xa9 '.repeat(n)}\xff <a@b.fr>\r\n\r\n`,
+      (input) => readHeaderBlock(bytesFromLatin1(input)),
+    ],
+  ];
+  for (const [name, make, read] of cases) {
+    const growth = costGrowth(read, make, 4_000, 8);
+    assert.ok(growth < 4, `${name}: ×${growth.toFixed(1)}`);
+  }
 });

@@ -104,7 +104,37 @@ function writeMessages(
   } finally {
     dir.remove();
   }
-  writeMaildir(home, user.user, '', sources.length, (i) => ({ flags: '', source: sources[i]! }));
+  const all: (string | Buffer)[] = [...sources, otherWriters()];
+  writeMaildir(home, user.user, '', all.length, (i) => ({ flags: '', source: all[i]! }));
+}
+
+/**
+ * A message as other writers leave it: the mbox postmark kept before the
+ * header, a name written as an address, a subject in ISO-2022-JP words side
+ * by side, a date whose zone cannot be read, and a forwarded message in
+ * 8-bit Shift_JIS from a sender written without brackets.
+ */
+function otherWriters(): Buffer {
+  const forwarded = Buffer.concat([
+    Buffer.from(
+      'From: Big Bug bb@bug.example\r\nSubject: =?ISO-2022-JP?B?GyRCTT1McxsoQg==?=\r\n' +
+        'Content-Type: text/plain; charset=Shift_JIS\r\nContent-Transfer-Encoding: 8bit\r\n\r\n',
+    ),
+    Buffer.from([0x82, 0xb1, 0x82, 0xf1, 0x82, 0xc9, 0x82, 0xbf, 0x82, 0xcd, 0x0d, 0x0a]),
+  ]);
+  return Buffer.concat([
+    Buffer.from(
+      'From x@bureau.example Tue Jun 02 08:00:00 2026\r\n' +
+        'From: alice@reseau.example <bob@bureau.example>\r\nTo: cabinet@morvan.example\r\n' +
+        'Subject: =?ISO-2022-JP?B?GyRCP0c7IRsoQg==?= =?ISO-2022-JP?B?GyRCTT1McxsoQg==?=\r\n' +
+        'Date: Tue, 02 Jun 2026 08:00:00 H0500\r\nMessage-ID: <r4@test.example>\r\n' +
+        'MIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary="fw"\r\n\r\n' +
+        '--fw\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nVoir le message joint.\r\n' +
+        '--fw\r\nContent-Type: message/rfc822\r\n\r\n',
+    ),
+    forwarded,
+    Buffer.from('--fw--\r\n'),
+  ]);
 }
 
 describe('the reading pane in the workstation window', { skip: missingWindow() }, () => {
@@ -148,6 +178,14 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
   });
   const { session } = mailbox;
 
+  /** Opens the dock's attachments tab of the message shown, once it offers `action`. */
+  const showAttachments = async (action: string) => {
+    const tab = `document.querySelector('${PANE} [role="tab"][data-dock-tab="attachments"]')`;
+    await waitFor(session, tab, 60_000);
+    await session.run(`${tab}.click();`);
+    await waitFor(session, `document.querySelector('${PANE} [data-action="${action}"]')`);
+  };
+
   after(async () => {
     await new Promise<void>((resolve) => (logging ? logging.close(() => resolve()) : resolve()));
     await secure?.close();
@@ -165,7 +203,7 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
           email: 'cabinet@morvan.example',
         },
       ]);
-      await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 4`);
       const open = (subject: string) =>
         session.run(
           `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === args[0]).click();`,
@@ -210,18 +248,7 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
       assert.deepEqual(requests, []);
 
       await open('Documents du patient');
-      await waitFor(
-        session,
-        `document.querySelector('${PANE} [role="tab"][data-dock-tab="attachments"]')`,
-        60_000,
-      );
-      await session.run(
-        `document.querySelector('${PANE} [role="tab"][data-dock-tab="attachments"]').click();`,
-      );
-      await waitFor(
-        session,
-        `document.querySelector('${PANE} [data-action="attachment.preview"]')`,
-      );
+      await showAttachments('attachment.preview');
       // Its size in the page's language, as the editor writes sizes.
       assert.match(
         await session.run<string>(
@@ -340,7 +367,7 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
         settings: { ...settings, appearance: { ...settings.appearance, theme: 'dark' } },
       });
       await session.navigate(`${APP_ORIGIN}/`);
-      await waitFor(session, `document.querySelectorAll('${ROW}').length === 3`);
+      await waitFor(session, `document.querySelectorAll('${ROW}').length === 4`);
       await open('Lettre du réseau');
       const bodyFilter = `(() => { const inner = document.querySelector('${frame}')?.contentDocument; return inner?.body?.textContent.includes('Fin de la lettre.') ? getComputedStyle(inner.body).filter : ''; })()`;
       await waitFor(session, `${bodyFilter}.includes('invert(1)')`);
@@ -363,6 +390,57 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
         return back.closest('${PANE}') === null;`);
       assert.equal(left, true, 'the clicked button left the pane during the click');
       await waitFor(session, `!document.querySelector('${PANE}')`);
+    },
+  );
+
+  test(
+    'a message as other writers leave it shows its real sender, subject and date, and its forwarded message in Shift_JIS',
+    { timeout: 300_000 },
+    async () => {
+      const subject = '診察予約';
+      const row = `[...document.querySelectorAll('${ROW}')].find((r) => r.querySelector('[data-role="subject"]')?.textContent === '${subject}')`;
+      await waitFor(session, row, 60_000);
+      // The name written as an address is shown with the address the message carries.
+      assert.match(
+        await session.run<string>(`return ${row}.textContent;`),
+        /alice@reseau\.example.*<bob@bureau\.example>/,
+      );
+      // Dated as written, the unreadable zone read as UTC, not at its arrival.
+      assert.equal(
+        (
+          (await agentCall(session, 'listMessages', {
+            accountId: 'account_morvan',
+            folder: 'INBOX',
+            options: {},
+          })) as { subject: string; date: string }[]
+        ).find((m) => m.subject === subject)?.date,
+        '2026-06-02T08:00:00.000Z',
+      );
+      await session.run(`${row}.querySelector('[data-role="subject"]').click();`);
+      await showAttachments('attachment.openMessage');
+      await session.run(
+        `document.querySelector('${PANE} [data-action="attachment.openMessage"]').click();`,
+      );
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} iframe[data-role="attached-message-body"]')?.getAttribute('srcdoc')?.includes('こんにちは')`,
+      );
+      assert.equal(
+        await session.run<string>(
+          `return document.querySelector('${PANE} [data-role="attached-message"] figcaption strong').textContent;`,
+        ),
+        '予約',
+      );
+      assert.match(
+        await session.run<string>(
+          `return document.querySelector('${PANE} [data-role="attached-message"] figcaption').textContent;`,
+        ),
+        /Big Bug <bb@bug\.example>/,
+      );
+      writeFileSync(
+        join(SHOTS_DIR, 'reading-window-other-writers.png'),
+        await session.screenshot(),
+      );
     },
   );
 });

@@ -299,8 +299,13 @@ async function loadReader(name: string): Promise<Reader> {
     case 'mime': {
       const mime = await import('../../contract/mime/message.ts');
       const { bytesOfText } = await import('../../contract/mime/bytes.ts');
+      const { readHeaderBlock } = await import('../../contract/mime/header-block.ts');
+      const { parseMailDate } = await import('../../contract/mime/mail-date.ts');
+      const { decodeEncodedWords } = await import('../../contract/mime/encoded-words.ts');
       return {
         seeds: [
+          // Shapes of other writers: a postmark and a blank-led line before the header, uuencode, stateful encoded words.
+          'From x@example.fr Tue May 10 11:28:07 2005\r\n \r\nFrom: Big Bug bb@example.fr\r\nDate: Tue, 10 May 2005 16:21:05 H0500\r\nSubject: =?ISO-2022-JP?B?GyRCP0c7IRsoQg==?= =?ISO-2022-JP?B?GyRCTT1McxsoQg==?=\r\nContent-Type: multipart/mixed; boundary=u\r\nContent-Type: text/plain\r\n\r\n--u\r\nContent-Type: application/zip; name=a.zip\r\nContent-Transfer-Encoding: x-uuencode\r\n\r\nbegin 644 a.zip\r\n%:&5L;&\\\r\n`\r\nend\r\n--u--\r\n',
           'From: "Dr X" <x@example.fr>\r\nTo: a@example.fr, =?utf-8?B?w6k=?= <b@example.fr>\r\nSubject: =?utf-8?Q?caf=C3=A9?=\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary="b1"\r\n\r\n--b1\r\nContent-Type: multipart/alternative; boundary=b2\r\n\r\n--b2\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Transfer-Encoding: quoted-printable\r\n\r\ncaf=C3=A9\r\n--b2\r\nContent-Type: text/html\r\n\r\n<p>x</p>\r\n--b2--\r\n--b1\r\nContent-Type: application/pdf; name="a.pdf"\r\nContent-Disposition: attachment; filename*=UTF-8\'\'r%C3%A9sultat.pdf\r\nContent-Transfer-Encoding: base64\r\n\r\nJVBERi0=\r\n--b1--\r\n',
         ],
         tokens: [
@@ -317,11 +322,24 @@ async function loadReader(name: string): Promise<Reader> {
           '\r\n ',
           ': ',
           'message/rfc822\r\n',
+          'From x@example.fr Tue May 10 11:28:07 2005\r\n',
+          ' \r\n',
+          'Content-Transfer-Encoding: x-uuencode\r\n',
+          'begin 644 a\r\n',
+          'M4$L#!``!`@,$!08\r\n',
+          'end\r\n',
+          '=?iso-2022-jp?B?GyRC',
+          '\x1b$B',
+          'Date: ',
+          ' H0500',
         ],
         // Read as the agent takes a text (UTF-8) and as the page takes one (bytes as characters).
         run: (t) => {
           for (const read of [mime.parseMessage(t), mime.parseMessage(bytesOfText(t))])
             for (const attachment of read.attachments) void attachment.contentBase64;
+          const { headers } = readHeaderBlock(bytesOfText(t));
+          parseMailDate(headers.get('date'));
+          decodeEncodedWords(headers.get('subject') ?? '');
         },
       };
     }
@@ -331,6 +349,7 @@ async function loadReader(name: string): Promise<Reader> {
       return {
         seeds: [
           '"Dupont, Marc (Dr)" <m@example.fr>, =?utf-8?q?L=C3=A9a_Petit=2C_IDE?= <lea@example.fr>; Équipe: a@example.fr (Anne), b@example.fr;, c@example.fr',
+          'alice@example.fr <bob@example.net>, Big Bug bb@example.fr, tim@example.fr concierge@example.fr, Mikel Lindsaar, Joe <joe@',
         ],
         tokens: [
           ',',

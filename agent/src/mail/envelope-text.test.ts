@@ -1,20 +1,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync, utimesSync } from 'node:fs';
-import { join } from 'node:path';
 import { readMailboxes } from '@voldrane/contract/address-list';
-import {
-  expectedAuthors,
-  MAIL_SHAPES,
-  makeTestCA,
-  matureMailViews,
-  startDovecot,
-  tempDir,
-  writeMaildir,
-} from '@voldrane/testkit';
-import { MessageTransport, openMessage } from '../messages/message-transport.ts';
+import { expectedAuthors, MAIL_SHAPES, matureMailViews } from '@voldrane/testkit';
+import { openMessage } from '../messages/message-transport.ts';
 import { envelopeAddresses } from './envelope-text.ts';
-import { openSyncedAccount } from '../testing.ts';
+import { withInboxAccount } from '../testing.ts';
 
 const latin1 = (text: string) => Buffer.from(text, 'latin1');
 
@@ -60,41 +50,20 @@ test('raw 8-bit headers read with the declared charset, else Windows-1252; the s
       from: 'MAILER DAEMON',
     },
   ];
-  const ca = makeTestCA();
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  const home = tempDir('voldrane-8bit-home-');
-  writeMaildir(home.path, 'martin', '', cases.length, (i) => ({ source: cases[i]!.source }));
-  const dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
-    users: [{ user: 'martin', password: 'pw' }],
-  });
-  const manager = await openSyncedAccount({
-    accountId: 'octets',
-    fromAddress: 'martin@example.org',
-    username: 'martin',
-    password: 'pw',
-    imapsPort: dovecot.imapsPort,
-    anchor: ca.cert,
-  });
-  try {
-    const transport = new MessageTransport(manager.session('octets'));
-    const listed = transport.listMessages('INBOX');
-    for (const [i, c] of cases.entries()) {
-      const row = listed.find((m) => m.messageId === `<m${i}@example.org>`)!;
-      assert.deepEqual([row.subject, row.from], [c.subject, c.from]);
-      const opened = await openMessage(transport, row.id as string);
-      assert.equal(opened.subject, c.subject);
-      const { dataBase64 } = await transport.getRawMessage(row.id as string);
-      assert.deepEqual(Buffer.from(dataBase64, 'base64'), c.source);
-    }
-  } finally {
-    await manager.closeAll();
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
-  }
+  await withInboxAccount(
+    cases.map((c) => c.source),
+    async (transport) => {
+      const listed = transport.listMessages('INBOX');
+      for (const [i, c] of cases.entries()) {
+        const row = listed.find((m) => m.messageId === `<m${i}@example.org>`)!;
+        assert.deepEqual([row.subject, row.from], [c.subject, c.from]);
+        const opened = await openMessage(transport, row.id as string);
+        assert.equal(opened.subject, c.subject);
+        const { dataBase64 } = await transport.getRawMessage(row.id as string);
+        assert.deepEqual(Buffer.from(dataBase64, 'base64'), c.source);
+      }
+    },
+  );
 });
 
 test('control bytes in From and Subject show as replacement characters and cost no address', async () => {
@@ -112,31 +81,13 @@ test('control bytes in From and Subject show as replacement characters and cost 
       shownSubject: 'Résultats\uFFFD',
     },
   ];
-  const ca = makeTestCA();
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  const home = tempDir('voldrane-control-home-');
-  writeMaildir(home.path, 'martin', '', cases.length, (i) => ({
-    source: latin1(
-      `From: ${cases[i]!.from}\r\nTo: martin@example.org\r\nSubject: ${cases[i]!.subject}\r\n` +
+  const sources = cases.map((c, i) =>
+    latin1(
+      `From: ${c.from}\r\nTo: martin@example.org\r\nSubject: ${c.subject}\r\n` +
         `Message-ID: <c${i}@example.test>\r\nDate: Mon, 05 Jan 2026 10:00:00 +0000\r\n\r\nBonjour.\r\n`,
     ),
-  }));
-  const dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
-    users: [{ user: 'martin', password: 'pw' }],
-  });
-  const manager = await openSyncedAccount({
-    accountId: 'controles',
-    fromAddress: 'martin@example.org',
-    username: 'martin',
-    password: 'pw',
-    imapsPort: dovecot.imapsPort,
-    anchor: ca.cert,
-  });
-  try {
-    const transport = new MessageTransport(manager.session('controles'));
+  );
+  await withInboxAccount(sources, async (transport) => {
     const listed = transport.listMessages('INBOX');
     for (const [i, c] of cases.entries()) {
       const row = listed.find((m) => m.messageId === `<c${i}@example.test>`)!;
@@ -147,59 +98,32 @@ test('control bytes in From and Subject show as replacement characters and cost 
         [c.shownFrom, c.shownSubject, null],
       );
     }
-  } finally {
-    await manager.closeAll();
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
-  }
+  });
 });
 
 test('list rows of the shapes found in the wild show the authors, subject and date the mature reader reads', async () => {
   const mature = matureMailViews(MAIL_SHAPES.map((shape) => shape.raw));
-  const ca = makeTestCA();
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  const home = tempDir('voldrane-shapes-home-');
-  writeMaildir(home.path, 'martin', '', MAIL_SHAPES.length, (i) => ({
-    source: Buffer.from(MAIL_SHAPES[i]!.raw),
-  }));
-  // The server dates each message's arrival by its file: a message without a readable date shows it.
+  // The server dates each message's arrival: a message without a readable date shows it.
   const arrival = new Date('2024-03-04T05:06:07Z');
-  const inbox = join(home.path, 'martin', 'Maildir', 'cur');
-  for (const file of readdirSync(inbox)) utimesSync(join(inbox, file), arrival, arrival);
-  const dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
-    users: [{ user: 'martin', password: 'pw' }],
-  });
-  const manager = await openSyncedAccount({
-    accountId: 'formes',
-    fromAddress: 'martin@example.org',
-    username: 'martin',
-    password: 'pw',
-    imapsPort: dovecot.imapsPort,
-    anchor: ca.cert,
-  });
-  try {
-    const listed = new MessageTransport(manager.session('formes')).listMessages('INBOX');
-    for (const [i, shape] of MAIL_SHAPES.entries()) {
-      const row = listed.find((m) => m.uid === i + 1)!;
-      const theirs = mature[i]!;
-      assert.deepEqual(
-        readMailboxes(row.from as string),
-        expectedAuthors(shape, theirs),
-        shape.name,
-      );
-      assert.equal(row.subject, theirs.subject ?? '', shape.name);
-      assert.equal(row.date, theirs.date ?? arrival.toISOString(), shape.name);
-    }
-  } finally {
-    await manager.closeAll();
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
-  }
+  const sources = MAIL_SHAPES.map((shape) => Buffer.from(shape.raw));
+  await withInboxAccount(
+    sources,
+    async (transport) => {
+      const listed = transport.listMessages('INBOX');
+      for (const [i, shape] of MAIL_SHAPES.entries()) {
+        const row = listed.find((m) => m.uid === i + 1)!;
+        const theirs = mature[i]!;
+        assert.deepEqual(
+          readMailboxes(row.from as string),
+          expectedAuthors(shape, theirs),
+          shape.name,
+        );
+        assert.equal(row.subject, theirs.subject ?? '', shape.name);
+        assert.equal(row.date, theirs.date ?? arrival.toISOString(), shape.name);
+      }
+    },
+    { arrival },
+  );
 });
 
 test('without the header lines, an envelope address the server made up stands for no address', () => {
