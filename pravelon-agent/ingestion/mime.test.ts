@@ -172,6 +172,23 @@ const CASES: readonly Case[] = [
       { filename: 'compte rendu été.pdf', contentType: 'application/pdf', content: '255044462d' },
     ],
   },
+  {
+    name: 'a sender named without address keeps the name beside the stand-in address',
+    source: message(
+      'From: Mikel Lindsaar',
+      'To: dr.martin@cabinet.test',
+      'Subject: Bonjour',
+      'Date: Tue, 10 May 2005 16:21:05 H0500',
+      '',
+      'Texte',
+    ),
+    from: 'Mikel Lindsaar <inconnu-sans-date@invalide>',
+    to: ['dr.martin@cabinet.test'],
+    subject: 'Bonjour',
+    // The zone cannot be read: the time is taken as UTC.
+    date: '2005-05-10T16:21:05.000Z',
+    bodyText: 'Texte',
+  },
 ];
 
 const shownAddress = (p: { address: string; name?: string }) =>

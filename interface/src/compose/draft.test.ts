@@ -107,6 +107,18 @@ test('reply recipients leave out the account’s own addresses and aliases', () 
       'reply',
       { to: [], cc: [] },
     ],
+    [
+      'a name written as an address: the reply goes to the address the message carries',
+      { from: '"alice@reseau.example" <bob@bureau.example>' },
+      'reply',
+      { to: ['"alice@reseau.example" <bob@bureau.example>'], cc: [] },
+    ],
+    [
+      'every author of the message is answered',
+      { from: 'Anne <anne@example.org>, Marc <marc@example.net>' },
+      'reply',
+      { to: ['Anne <anne@example.org>', 'Marc <marc@example.net>'], cc: [] },
+    ],
   ];
   for (const [what, extra, mode, expected] of cases)
     assert.deepEqual(replyRecipients(message(extra), own, mode), expected, what);
