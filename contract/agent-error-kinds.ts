@@ -22,6 +22,13 @@ export const AGENT_ERROR_KINDS = {
   'tls-certificate-untrusted': 'imap.error.tlsUntrusted',
   'token-not-offered': 'imap.error.tokenNotOffered',
   'connection-failed': 'imap.error.unknown',
+  // A call the mail server did not see through.
+  /** The connection was lost during the call and could not be made again for it. */
+  'connection-lost': 'agent.error.connectionLost',
+  /** details: `deadlineMs`. The server did not answer within the call's time (trickling, or silent). */
+  'server-slow': 'agent.error.serverSlow',
+  /** The server sent a line, a literal or an answer past the limits a connection takes. */
+  'server-answer-too-large': 'agent.error.serverAnswerTooLarge',
   /** details: `accountId`. */
   'account-not-provisionable': 'agent.error.notProvisionable',
   /** details: `status`, and `error`, the identity service's OAuth error code, when it gave one. */

@@ -59,6 +59,12 @@ export {
 } from './browser.ts';
 export { startHttpsServer, type HttpsRoute, type RunningHttpsServer } from './https-server.ts';
 export { startImapWithoutStartTls, type ImapWithoutStartTls } from './imap-without-starttls.ts';
+export {
+  startFaultyMailPath,
+  type EndlessShape,
+  type FaultyMailPath,
+  type FaultyMailPathOptions,
+} from './faulty-mail-path.ts';
 export { startNginx, type RunningNginx } from './nginx.ts';
 export { makeEd25519Key, makeMinisignKey, type Ed25519Key, type MinisignKey } from './signing.ts';
 export {

@@ -422,10 +422,10 @@ async function readHealthDocumentsOf(
   cache: OfflineCache,
   folder: FolderRecord,
 ): Promise<boolean> {
-  let waiting: { id: string; uid: number; pending: number; body: unknown }[];
+  let waiting: { id: string; uid: number; pending: number; body: unknown; size: number }[];
   try {
     waiting = cache.db.all(
-      `SELECT id, uid, pending, body FROM messages WHERE folder_id = ? AND ${AWAITING_HEALTH_DOCUMENTS}
+      `SELECT id, uid, pending, body, size FROM messages WHERE folder_id = ? AND ${AWAITING_HEALTH_DOCUMENTS}
        ORDER BY date DESC, id DESC LIMIT ?`,
       folder.id,
       HEALTH_DOCUMENTS_PER_SYNC,
@@ -442,7 +442,7 @@ async function readHealthDocumentsOf(
         await storeFetchedBody(
           cache,
           message.id,
-          await connection.fetchBody(folder.path, message.uid),
+          await connection.fetchBody(folder.path, message.uid, message.size),
         );
       }
     } catch {

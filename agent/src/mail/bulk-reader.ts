@@ -2,6 +2,8 @@ import type { Socket } from 'node:net';
 import type { ConnectionOptions, TLSSocket } from 'node:tls';
 import type { FetchMessageObject } from 'imapflow';
 import { imapLibraryTools } from './imap-library-tools.ts';
+import { BULK_SILENCE_MS, OPEN_DEADLINE_MS } from './imap-limits.ts';
+import { withinTime } from './server-calls.ts';
 import { openSocket, upgradeSocket } from './line-client.ts';
 import { fetchRecord, readFetchAnswer, ResponseFramer, WireFormatError } from './imap-wire.ts';
 
@@ -12,8 +14,6 @@ import { fetchRecord, readFetchAnswer, ResponseFramer, WireFormatError } from '.
 
 /** Time allowed to connect. */
 const TIMEOUT_MS = 30_000;
-/** Silence allowed while an answer is awaited: a large folder's first opening takes the server a while. */
-const ANSWER_TIMEOUT_MS = 120_000;
 
 export type BulkLogin = { user: string; pass: string } | { user: string; accessToken: string };
 
@@ -137,7 +137,7 @@ export class BulkReader {
     socket.on('data', (chunk: Buffer) => this.#heard(chunk));
     socket.on('error', (error) => this.#fail(error));
     socket.on('close', () => this.#fail(new Error('connexion fermée')));
-    socket.setTimeout(ANSWER_TIMEOUT_MS, () => {
+    socket.setTimeout(BULK_SILENCE_MS, () => {
       this.#fail(new Error('délai dépassé'));
     });
   }
@@ -155,18 +155,49 @@ export class BulkReader {
    * With `turn`, the login is made through it (which may wait, or not make
    * it): a wrong password costs the account one refused login, not two.
    */
-  static async open(
+  static open(
     endpoint: BulkEndpoint,
     login: BulkLogin,
     turn?: (login: () => Promise<void>) => Promise<void>,
   ): Promise<BulkReader> {
+    // The socket of the step under way, ended when the opening takes too long.
+    const opening: { socket: Socket | TLSSocket | null; late: boolean } = {
+      socket: null,
+      late: false,
+    };
+    return withinTime(
+      OPEN_DEADLINE_MS,
+      () => {
+        opening.late = true;
+        opening.socket?.destroy();
+      },
+      () => BulkReader.#open(endpoint, login, turn, opening),
+    );
+  }
+
+  static async #open(
+    endpoint: BulkEndpoint,
+    login: BulkLogin,
+    turn: ((login: () => Promise<void>) => Promise<void>) | undefined,
+    opening: { socket: Socket | TLSSocket | null; late: boolean },
+  ): Promise<BulkReader> {
     const timeout = () => new Error('délai dépassé');
-    let socket = await openSocket(
-      endpoint.host,
-      endpoint.port,
-      endpoint.secure ? endpoint.tls : null,
-      TIMEOUT_MS,
-      timeout,
+    const step = (socket: Socket | TLSSocket) => {
+      opening.socket = socket;
+      if (opening.late) {
+        socket.destroy();
+        throw timeout();
+      }
+      return socket;
+    };
+    let socket = step(
+      await openSocket(
+        endpoint.host,
+        endpoint.port,
+        endpoint.secure ? endpoint.tls : null,
+        TIMEOUT_MS,
+        timeout,
+      ),
     );
     if (!endpoint.secure) {
       const plain = new BulkReader(socket);
@@ -182,7 +213,7 @@ export class BulkReader {
         throw error;
       }
       plain.#detach();
-      socket = await upgradeSocket(socket, endpoint.host, endpoint.tls, TIMEOUT_MS, timeout);
+      socket = step(await upgradeSocket(socket, endpoint.host, endpoint.tls, TIMEOUT_MS, timeout));
     }
     const reader = new BulkReader(socket);
     try {

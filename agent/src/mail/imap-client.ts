@@ -9,7 +9,14 @@ import {
   type MailCredentials,
 } from './credentials.ts';
 import { TokenLoginNotOfferedError } from './error-kinds.ts';
+import {
+  MAX_ANSWER_BYTES,
+  MAX_LINE_BYTES,
+  MAX_LITERAL_BYTES,
+  OPEN_DEADLINE_MS,
+} from './imap-limits.ts';
 import type { LoginTurn } from './login-turn.ts';
+import { withinTime } from './server-calls.ts';
 import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
 
 /* An account's IMAP client, logged in under its TLS policy, and the raw commands read through it. */
@@ -51,6 +58,11 @@ function clientOptions(
       : { user: credentials.user, pass: credentials.pass },
     logger: false,
     disableAutoIdle: true,
+    // The library's own limits are about a gibibyte: a server could fill
+    // the agent's memory with one endless line.
+    maxLineLength: MAX_LINE_BYTES,
+    maxLiteralSize: MAX_LITERAL_BYTES,
+    maxResponseSize: MAX_ANSWER_BYTES,
   };
 }
 
@@ -82,7 +94,7 @@ export async function openImapClient(
     };
   }
   try {
-    await client.connect();
+    await withinOpenDeadline(client);
   } catch (error) {
     // Credentials refused on the other connection were not tried here: it
     // leaves as a client that gives up before logging in.
@@ -119,6 +131,18 @@ export async function openBulkReader(
       ? { user: credentials.user, accessToken: credentials.accessToken }
       : { user: credentials.user, pass: credentials.pass },
     turn && ((login) => turn.bulk(login, isLoginRefusal)),
+  );
+}
+
+/**
+ * Connects within the time an opening is given: a server that trickles its
+ * greeting or its login's answer is not waited for past it.
+ */
+function withinOpenDeadline(client: ImapFlow): Promise<void> {
+  return withinTime(
+    OPEN_DEADLINE_MS,
+    () => client.close(),
+    () => client.connect(),
   );
 }
 

@@ -15,8 +15,11 @@ import {
   ImapCommandRefusedError,
   ImapFlagRefusedError,
   ImapFolderRefusedError,
-  UidNotFoundError,
 } from './imap-errors.ts';
+import { CALL_DEADLINE_MS, FOLDER_OPEN_MS, callDeadline } from './imap-limits.ts';
+import { fetchSource } from './imap-source.ts';
+import { librarySnapshot, walkSnapshot } from './imap-snapshot.ts';
+import { serverCalls, ServerTooSlowError, withinTime, type CallTime } from './server-calls.ts';
 import type {
   Envelope,
   FlagChanges,
@@ -43,13 +46,9 @@ const BULK_IDLE_MS = 20_000;
 /** Envelopes asked for at once from which the bulk reader's connection is opened for them. */
 const BULK_READ_FROM = 50;
 const WATCH_RETRY_MS = 30_000;
-
-function receivedTime(snapshot: UidSnapshot, m: FetchMessageObject): void {
-  if (!m.internalDate) return;
-  const time = new Date(m.internalDate);
-  if (Number.isNaN(time.getTime())) return;
-  (snapshot.receivedAt ??= {})[m.uid] = time.toISOString();
-}
+/** What a call's time allows for each message it reads: an envelope, a preview. */
+const ENVELOPE_BYTES = 8 * 1024;
+const PREVIEW_BYTES = 4 * 1024;
 
 /** The last messages of a folder by position. */
 export interface FolderNewest {
@@ -121,6 +120,8 @@ export class ImapConnection {
     this.#config = config;
     this.#deps = deps;
     this.#main = main;
+    // Its calls' failures are told by what befell the connection, from the start.
+    serverCalls(main);
     main.on('close', () => {
       if (this.#closed) return;
       this.#shutDown();
@@ -145,7 +146,12 @@ export class ImapConnection {
       ? bulk
           .then(async (reader) => {
             const folder = await wanted;
-            return folder ? readNewest(reader, folder.path, folder.count) : null;
+            if (!folder) return null;
+            return withinTime(
+              callDeadline(folder.count * ENVELOPE_BYTES) + FOLDER_OPEN_MS,
+              () => reader.close(),
+              () => readNewest(reader, folder.path, folder.count),
+            );
           })
           .then(
             (answer) => ({ answer }),
@@ -247,6 +253,7 @@ export class ImapConnection {
     )
       return this.#main;
     this.#secondary ??= openImapClient(this.#config, this.#deps).then((client) => {
+      serverCalls(client);
       client.on('close', () => {
         this.#secondary = null;
       });
@@ -299,13 +306,24 @@ export class ImapConnection {
     this.#bulkIdle.unref();
   }
 
-  /** A read through the bulk reader; null when it failed, and the library reads instead. */
-  async #bulkRead<T>(open: boolean, work: (reader: BulkReader) => Promise<T>): Promise<T | null> {
+  /**
+   * A read through the bulk reader, within its deadline; null when it
+   * failed, and the library reads instead.
+   */
+  async #bulkRead<T>(
+    open: boolean,
+    deadlineMs: number,
+    work: (reader: BulkReader, time: CallTime) => Promise<T>,
+  ): Promise<T | null> {
     const reader = await this.#bulkReader(open);
     if (!reader) return null;
     this.#bulkBusy++;
     try {
-      const answer = await work(reader);
+      const answer = await withinTime(
+        deadlineMs,
+        () => reader.close(),
+        (time) => work(reader, time),
+      );
       this.#bulkAnswered++;
       return answer;
     } catch (error) {
@@ -315,6 +333,8 @@ export class ImapConnection {
       // again for a while, and these messages are read the usual way.
       this.#bulkFailedAt = Date.now();
       this.#closeBulk();
+      // A server too slow for this read would be no faster for the library.
+      if (error instanceof ServerTooSlowError) throw error;
       return null;
     } finally {
       this.#bulkBusy--;
@@ -330,17 +350,29 @@ export class ImapConnection {
     void bulk?.then((reader) => reader.close()).catch(() => {});
   }
 
-  async #locked<T>(client: ImapFlow, path: string, work: () => Promise<T>): Promise<T> {
-    const lock = await client.getMailboxLock(path);
-    try {
-      return await work();
-    } finally {
-      lock.release();
-    }
+  /**
+   * A call on one of the library's connections, within its deadline, with
+   * `path` selected and held when given.
+   */
+  #call<T>(
+    client: ImapFlow,
+    deadlineMs: number,
+    path: string | null,
+    work: (time: CallTime) => Promise<T>,
+  ): Promise<T> {
+    return serverCalls(client).run(deadlineMs, async (time) => {
+      if (path === null) return work(time);
+      const lock = await client.getMailboxLock(path);
+      try {
+        return await work(time);
+      } finally {
+        lock.release();
+      }
+    });
   }
 
   async listMailboxes(): Promise<MailboxInfo[]> {
-    const list = await this.#main.list();
+    const list = await this.#call(this.#main, callDeadline(), null, () => this.#main.list());
     return list.map((m) => ({
       path: m.path,
       name: m.name,
@@ -352,21 +384,27 @@ export class ImapConnection {
   }
 
   async createMailbox(path: string): Promise<string> {
-    return (await this.#main.mailboxCreate(path)).path;
+    return (
+      await this.#call(this.#main, callDeadline(), null, () => this.#main.mailboxCreate(path))
+    ).path;
   }
 
   async renameMailbox(path: string, newPath: string): Promise<string> {
-    return (await this.#main.mailboxRename(path, newPath)).newPath;
+    return (
+      await this.#call(this.#main, callDeadline(), null, () =>
+        this.#main.mailboxRename(path, newPath),
+      )
+    ).newPath;
   }
 
   async deleteMailbox(path: string): Promise<void> {
-    await this.#main.mailboxDelete(path);
+    await this.#call(this.#main, callDeadline(), null, () => this.#main.mailboxDelete(path));
   }
 
   async setMailboxSubscription(path: string, subscribed: boolean): Promise<void> {
-    const ok = subscribed
-      ? await this.#main.mailboxSubscribe(path)
-      : await this.#main.mailboxUnsubscribe(path);
+    const ok = await this.#call(this.#main, callDeadline(), null, () =>
+      subscribed ? this.#main.mailboxSubscribe(path) : this.#main.mailboxUnsubscribe(path),
+    );
     if (!ok) {
       throw new ImapFolderRefusedError(
         subscribed
@@ -378,9 +416,10 @@ export class ImapConnection {
 
   /** Deletes for good the messages marked deleted; answers how many. */
   async expungeMailbox(path: string): Promise<number> {
-    return this.#locked(this.#main, path, async () => {
+    return this.#call(this.#main, callDeadline(), path, async (time) => {
       const uids = await this.#main.search({ deleted: true }, { uid: true });
       if (!uids || !uids.length) return 0;
+      time.extend(callDeadline(0, uids.length) - CALL_DEADLINE_MS);
       const ok = await this.#main.messageDelete(uids, { uid: true });
       if (!ok)
         throw new ImapFolderRefusedError(
@@ -393,13 +432,13 @@ export class ImapConnection {
   /** The rights the server grants this user on a folder (RFC 4314 letters); null without ACL. */
   async getMyRights(path: string): Promise<string | null> {
     if (!this.capabilities.acl) return null;
-    return readMyRights(this.#main, path);
+    return this.#call(this.#main, callDeadline(), null, () => readMyRights(this.#main, path));
   }
 
   async getQuota(path = 'INBOX'): Promise<Quota | null> {
     let answer: Awaited<ReturnType<ImapFlow['getQuota']>>;
     try {
-      answer = await this.#main.getQuota(path);
+      answer = await this.#call(this.#main, callDeadline(), null, () => this.#main.getQuota(path));
     } catch {
       return null;
     }
@@ -427,118 +466,41 @@ export class ImapConnection {
     path: string,
     known?: { uidValidity?: number; highestModseq?: string },
   ): Promise<UidSnapshot> {
-    const changedSince = known?.highestModseq ? BigInt(known.highestModseq) : 0n;
-    const walked = await this.#bulkRead(true, (reader) =>
-      reader.within(path, { again: true }, async (box) => {
-        const snapshot: UidSnapshot = {
-          uidValidity: box.uidValidity,
-          uidNext: box.uidNext,
-          uids: [],
-          flags: {},
-        };
-        if (box.highestModseq && box.highestModseq !== '0')
-          snapshot.highestModseq = box.highestModseq;
-        if (!box.exists) return snapshot;
-        const flagsOf = (m: FetchMessageObject) => {
-          snapshot.flags[m.uid] = [...(m.flags ?? [])];
-          receivedTime(snapshot, m);
-        };
-        if (
-          changedSince > 0n &&
-          snapshot.highestModseq !== undefined &&
-          known?.uidValidity === box.uidValidity
-        ) {
-          // Every UID, then only what changed: read as the answers stream in,
-          // where the library would take the whole UID list as one line and
-          // hold the thread while it parses it.
-          await reader.fetchEach('1:*', '(UID)', true, (m) => snapshot.uids.push(m.uid));
-          await reader.fetchEach(
-            '1:*',
-            `(UID FLAGS INTERNALDATE) (CHANGEDSINCE ${changedSince})`,
-            true,
-            flagsOf,
-          );
-        } else {
-          await reader.fetchEach('1:*', '(UID FLAGS INTERNALDATE)', true, (m) => {
-            snapshot.uids.push(m.uid);
-            flagsOf(m);
-          });
-        }
-        snapshot.uids.sort((a, b) => a - b);
-        return snapshot;
-      }),
+    const walked = await this.#bulkRead(true, callDeadline() + FOLDER_OPEN_MS, (reader, time) =>
+      reader.within(path, { again: true }, (box) => walkSnapshot(reader, box, time, known)),
     );
     if (walked) return walked;
     const client = await this.#reader();
-    return this.#locked(client, path, async () => {
-      await client.noop();
-      const box = client.mailbox;
-      if (!box) throw new Error(`Dossier « ${path} » non ouvert.`);
-      const uidValidity = Number(box.uidValidity);
-      const uidNext = Number(box.uidNext);
-      const modseq = box.highestModseq ?? 0n;
-      const snapshot: UidSnapshot = { uidValidity, uidNext, uids: [], flags: {} };
-      if (modseq > 0n) snapshot.highestModseq = modseq.toString();
-      if (!box.exists) return snapshot;
-      const since = known?.highestModseq ? BigInt(known.highestModseq) : 0n;
-      const incremental =
-        client.capabilities.has('CONDSTORE') &&
-        known?.uidValidity === uidValidity &&
-        modseq > 0n &&
-        since > 0n;
-      let count = 0;
-      if (incremental) {
-        snapshot.uids = ((await client.search({ all: true }, { uid: true })) || []).sort(
-          (a, b) => a - b,
-        );
-        // New messages have a newer modseq too: their received times come along.
-        for await (const m of client.fetch(
-          '1:*',
-          { uid: true, flags: true, internalDate: true },
-          { uid: true, changedSince: since },
-        )) {
-          snapshot.flags[m.uid] = [...(m.flags ?? [])];
-          receivedTime(snapshot, m);
-          if (++count % 200 === 0) await new Promise((r) => setImmediate(r));
-        }
-      } else {
-        for await (const m of client.fetch(
-          '1:*',
-          { uid: true, flags: true, internalDate: true },
-          { uid: true },
-        )) {
-          snapshot.uids.push(m.uid);
-          snapshot.flags[m.uid] = [...(m.flags ?? [])];
-          receivedTime(snapshot, m);
-          if (++count % 200 === 0) await new Promise((r) => setImmediate(r));
-        }
-      }
-      return snapshot;
-    });
+    return this.#call(client, callDeadline() + FOLDER_OPEN_MS, path, (time) =>
+      librarySnapshot(client, path, time, known),
+    );
   }
 
   async fetchEnvelopes(path: string, uids: number[]): Promise<Envelope[]> {
     if (!uids.length) return [];
     const wanted = new Set(uids);
-    const read = await this.#bulkRead(uids.length >= BULK_READ_FROM, (reader) =>
-      reader.within(
-        path,
-        {
-          uids: wanted,
-          // Messages that came after the selection are seen once it is made again.
-          stale: (box) => Boolean(box.uidNext) && uids.some((uid) => uid >= box.uidNext),
-        },
-        async () => {
-          const fetched = (
-            await reader.fetch(uidSet(uids), BULK_ENVELOPE_ITEMS, true, (uid) => wanted.has(uid))
-          ).filter((m) => m.envelope);
-          return envelopesFrom(fetched, bulkPreviewReads(reader, wanted));
-        },
-      ),
+    const read = await this.#bulkRead(
+      uids.length >= BULK_READ_FROM,
+      callDeadline(uids.length * ENVELOPE_BYTES),
+      (reader) =>
+        reader.within(
+          path,
+          {
+            uids: wanted,
+            // Messages that came after the selection are seen once it is made again.
+            stale: (box) => Boolean(box.uidNext) && uids.some((uid) => uid >= box.uidNext),
+          },
+          async () => {
+            const fetched = (
+              await reader.fetch(uidSet(uids), BULK_ENVELOPE_ITEMS, true, (uid) => wanted.has(uid))
+            ).filter((m) => m.envelope);
+            return envelopesFrom(fetched, bulkPreviewReads(reader, wanted));
+          },
+        ),
     );
     if (read) return read;
     const client = await this.#reader();
-    return this.#locked(client, path, async () => {
+    return this.#call(client, callDeadline(uids.length * ENVELOPE_BYTES), path, async () => {
       return envelopesOf(client, uids, true, (uid) => wanted.has(uid));
     });
   }
@@ -558,10 +520,11 @@ export class ImapConnection {
       const answer = folder?.count === count ? await early.answer : null;
       if (answer) return answer;
     }
-    const read = await this.#bulkRead(true, (reader) => readNewest(reader, path, count));
+    const deadline = callDeadline(count * ENVELOPE_BYTES) + FOLDER_OPEN_MS;
+    const read = await this.#bulkRead(true, deadline, (reader) => readNewest(reader, path, count));
     if (read) return read;
     const client = await this.#reader();
-    return this.#locked(client, path, async () => {
+    return this.#call(client, deadline, path, async () => {
       const box = client.mailbox;
       if (!box) throw new Error(`Dossier « ${path} » non ouvert.`);
       const uidValidity = Number(box.uidValidity);
@@ -582,7 +545,7 @@ export class ImapConnection {
     uids: number[],
   ): Promise<{ uidValidity: number; previews: Map<number, string | null> }> {
     const wanted = new Set(uids);
-    const read = await this.#bulkRead(true, (reader) =>
+    const read = await this.#bulkRead(true, callDeadline(uids.length * PREVIEW_BYTES), (reader) =>
       reader.within(path, { uids: wanted }, async (box) => {
         const fetched = await reader.fetch(uidSet(uids), BULK_PREVIEW_ITEMS, true, (uid) =>
           wanted.has(uid),
@@ -593,20 +556,18 @@ export class ImapConnection {
     );
     if (read) return read;
     const client = await this.#reader();
-    return this.#locked(client, path, async () => {
+    return this.#call(client, callDeadline(uids.length * PREVIEW_BYTES), path, async () => {
       const box = client.mailbox;
       if (!box) throw new Error(`Dossier « ${path} » non ouvert.`);
       return { uidValidity: Number(box.uidValidity), previews: await previewsOf(client, uids) };
     });
   }
 
-  /** The whole source, as bytes. */
-  async fetchBody(path: string, uid: number): Promise<Buffer> {
-    return this.#locked(this.#main, path, async () => {
-      const m = await this.#main.fetchOne(String(uid), { uid: true, source: true }, { uid: true });
-      if (!m || !m.source) throw new UidNotFoundError(uid, path);
-      return m.source;
-    });
+  /** The whole source, as bytes; `size`, when known, is the size the server listed. */
+  async fetchBody(path: string, uid: number, size = 0): Promise<Buffer> {
+    return this.#call(this.#main, callDeadline(size), path, (time) =>
+      fetchSource(this.#main, path, uid, time, size),
+    );
   }
 
   async setFlags(path: string, uids: number[], changes: FlagChanges): Promise<void> {
@@ -635,7 +596,7 @@ export class ImapConnection {
       const valid = tagKeyword(keyword);
       if (valid && typeof value === 'boolean') (value ? add : remove).push(valid);
     }
-    await this.#locked(this.#main, path, async () => {
+    await this.#call(this.#main, callDeadline(0, uids.length), path, async () => {
       if (add.length && !(await this.#main.messageFlagsAdd(uids, add, { uid: true }))) {
         throw new ImapCommandRefusedError('STORE');
       }
@@ -646,7 +607,7 @@ export class ImapConnection {
   }
 
   async moveMessages(path: string, uids: number[], destination: string): Promise<void> {
-    await this.#locked(this.#main, path, async () => {
+    await this.#call(this.#main, callDeadline(0, uids.length), path, async () => {
       if (this.capabilities.uidMove) {
         if (!(await this.#main.messageMove(uids, destination, { uid: true })))
           throw new ImapCommandRefusedError('MOVE');
@@ -659,14 +620,14 @@ export class ImapConnection {
   }
 
   async copyMessages(path: string, uids: number[], destination: string): Promise<void> {
-    await this.#locked(this.#main, path, async () => {
+    await this.#call(this.#main, callDeadline(0, uids.length), path, async () => {
       if (!(await this.#main.messageCopy(uids, destination, { uid: true })))
         throw new ImapCommandRefusedError('COPY');
     });
   }
 
   async deleteMessages(path: string, uids: number[]): Promise<void> {
-    await this.#locked(this.#main, path, async () => {
+    await this.#call(this.#main, callDeadline(0, uids.length), path, async () => {
       await this.#main.messageDelete(uids, { uid: true });
     });
   }
@@ -678,14 +639,16 @@ export class ImapConnection {
     options: AppendOptions = {},
   ): Promise<number | null> {
     const flags = appendFlags(options);
-    const answer = await this.#main.append(
-      path,
-      // A view of the same bytes: a message with a large attachment is not copied again.
-      Buffer.isBuffer(source)
-        ? source
-        : Buffer.from(source.buffer, source.byteOffset, source.byteLength),
-      flags,
-      options.date ? new Date(options.date) : undefined,
+    const answer = await this.#call(this.#main, callDeadline(source.byteLength), null, () =>
+      this.#main.append(
+        path,
+        // A view of the same bytes: a message with a large attachment is not copied again.
+        Buffer.isBuffer(source)
+          ? source
+          : Buffer.from(source.buffer, source.byteOffset, source.byteLength),
+        flags,
+        options.date ? new Date(options.date) : undefined,
+      ),
     );
     return answer && typeof answer.uid === 'number' ? answer.uid : null;
   }

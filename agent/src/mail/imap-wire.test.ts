@@ -3,14 +3,8 @@ import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { Writable } from 'node:stream';
 import { costGrowth } from '@voldrane/testkit';
-import {
-  fetchRecord,
-  MAX_ANSWER_BYTES,
-  MAX_LITERAL_BYTES,
-  readFetchAnswer,
-  ResponseFramer,
-  WireFormatError,
-} from './imap-wire.ts';
+import { fetchRecord, readFetchAnswer, ResponseFramer, WireFormatError } from './imap-wire.ts';
+import { MAX_ANSWER_BYTES, MAX_LITERAL_BYTES } from './imap-limits.ts';
 
 // The IMAP library's own framing, parser and message reader: the
 // independent reading each answer is checked against.

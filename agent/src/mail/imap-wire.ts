@@ -2,6 +2,7 @@ import type { FetchMessageObject, MessageEnvelopeObject, MessageStructureObject 
 import { imapLibraryTools } from './imap-library-tools.ts';
 import { readPlainEnvelope } from './wire-envelope.ts';
 import { readPlainStructure } from './wire-structure.ts';
+import { MAX_ANSWER_BYTES, MAX_LINE_BYTES, MAX_LITERAL_BYTES } from './imap-limits.ts';
 
 // The server's answers read straight from the bytes, for the bulk reads of a
 // first synchronisation: the IMAP library spends most of its time per answer
@@ -22,13 +23,6 @@ export type WireValue = WireAtom | WireString | WireLiteral | null | WireValue[]
 export class WireFormatError extends Error {
   override name = 'WireFormatError';
 }
-
-/** Largest literal accepted; a bulk read asks for small parts only. */
-export const MAX_LITERAL_BYTES = 64 * 2 ** 20;
-/** Longest line accepted without its end. */
-export const MAX_LINE_BYTES = 16 * 2 ** 20;
-/** Largest answer accepted, literals included: a bulk read of many small parts never comes near it. */
-export const MAX_ANSWER_BYTES = 128 * 2 ** 20;
 
 const CR = 13;
 const LF = 10;

@@ -201,11 +201,13 @@ export class MessageTransport {
     return out;
   }
 
-  #row(id: string): { folder_id: string; uid: number | null; body: unknown } {
-    const row = this.session.cache.db.get<{ folder_id: string; uid: number | null; body: unknown }>(
-      'SELECT folder_id, uid, body FROM messages WHERE id = ?',
-      id,
-    );
+  #row(id: string): { folder_id: string; uid: number | null; body: unknown; size: number } {
+    const row = this.session.cache.db.get<{
+      folder_id: string;
+      uid: number | null;
+      body: unknown;
+      size: number;
+    }>('SELECT folder_id, uid, body, size FROM messages WHERE id = ?', id);
     if (!row) throw new MessageNotInCacheError(id);
     return row;
   }
@@ -237,7 +239,7 @@ export class MessageTransport {
     if (!fetch) {
       const uid = row.uid;
       fetch = connection
-        .fetchBody(path, uid)
+        .fetchBody(path, uid, row.size)
         .then(async (body) => ({
           body,
           reading: await storeFetchedBody(this.session.cache, id, body),

@@ -416,7 +416,7 @@ export async function copyMailbox(
       const bodyOf = (uid: number) => {
         let read = reads.get(uid);
         if (!read) {
-          read = source.fetchBody(path, uid);
+          read = source.fetchBody(path, uid, envelopes.get(uid)?.size);
           read.catch(() => undefined);
           reads.set(uid, read);
         }

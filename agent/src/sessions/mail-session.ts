@@ -621,8 +621,8 @@ export class MailSession {
     const connection = this.#connection;
     const folder = this.tree.list().find((f) => f.id === folderId);
     if (!connection?.fetchBody || !folder) return;
-    const rows = this.cache.db.all<{ id: string; uid: number }>(
-      `SELECT id, uid FROM messages WHERE folder_id = ? AND uid IS NOT NULL AND body IS NULL AND size <= ?
+    const rows = this.cache.db.all<{ id: string; uid: number; size: number }>(
+      `SELECT id, uid, size FROM messages WHERE folder_id = ? AND uid IS NOT NULL AND body IS NULL AND size <= ?
        ORDER BY date DESC, id DESC LIMIT 20`,
       folderId,
       PREFETCH_MAX_BYTES,
@@ -633,7 +633,7 @@ export class MailSession {
         await storeFetchedBody(
           this.cache,
           row.id,
-          await connection.fetchBody(folder.path, row.uid),
+          await connection.fetchBody(folder.path, row.uid, row.size),
         );
       } catch {
         // read on demand later

@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Obsah této zprávy není uložen v tomto počítači a offline jej nelze stáhnout: přílohu nelze otevřít.',
   'agent.error.attachmentNotFound': 'Tuto přílohu nelze ve zprávě najít.',
+  'agent.error.connectionLost':
+    'Spojení s poštovním serverem se během operace přerušilo a nepodařilo se je obnovit. Zkuste to za chvíli znovu.',
+  'agent.error.serverSlow':
+    'Poštovní server odpovídá příliš pomalu: operace byla přerušena. Zkuste to později.',
+  'agent.error.serverAnswerTooLarge':
+    'Poštovní server poslal odpověď příliš velkou na přečtení: operace byla přerušena.',
   'agent.error.oauthProviderUnreachable':
     'Poskytovatel přihlášení je nedostupný. Zkontrolujte připojení k síti a zkuste to znovu.',
   'agent.error.oauthProviderUnavailable':

@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Indholdet af denne meddelelse gemmes ikke på denne computer og kan ikke hentes offline: den vedhæftede fil kan ikke åbnes.',
   'agent.error.attachmentNotFound': 'Den vedhæftede fil kan ikke findes i meddelelsen.',
+  'agent.error.connectionLost':
+    'Forbindelsen til mailserveren blev afbrudt under handlingen og kunne ikke genoprettes. Prøv igen om et øjeblik.',
+  'agent.error.serverSlow':
+    'Mailserveren svarer for langsomt: handlingen blev afbrudt. Prøv igen senere.',
+  'agent.error.serverAnswerTooLarge':
+    'Mailserveren sendte et svar, der er for stort til at blive læst: handlingen blev afbrudt.',
   'agent.error.oauthProviderUnreachable':
     'Login-udbyderen kan ikke nås. Kontrollér netværksforbindelsen, og prøv igen.',
   'agent.error.oauthProviderUnavailable':

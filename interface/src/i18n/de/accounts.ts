@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Der Inhalt dieser Nachricht ist nicht auf diesem Computer gespeichert und kann offline nicht abgerufen werden: Der Anhang kann nicht geöffnet werden.',
   'agent.error.attachmentNotFound': 'Dieser Anhang ist in der Nachricht nicht zu finden.',
+  'agent.error.connectionLost':
+    'Die Verbindung zum Mailserver ist während des Vorgangs abgebrochen und konnte nicht wiederhergestellt werden. Versuchen Sie es gleich noch einmal.',
+  'agent.error.serverSlow':
+    'Der Mailserver antwortet zu langsam: Der Vorgang wurde abgebrochen. Versuchen Sie es später erneut.',
+  'agent.error.serverAnswerTooLarge':
+    'Der Mailserver hat eine zu große Antwort gesendet, die nicht gelesen werden kann: Der Vorgang wurde abgebrochen.',
   'agent.error.oauthProviderUnreachable':
     'Der Anmeldedienst ist nicht erreichbar. Prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut.',
   'agent.error.oauthProviderUnavailable':

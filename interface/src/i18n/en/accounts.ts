@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'The content of this message is not kept on this computer and cannot be fetched while offline: the attachment cannot be opened.',
   'agent.error.attachmentNotFound': 'This attachment cannot be found in the message.',
+  'agent.error.connectionLost':
+    'The connection to the mail server was lost during this operation and could not be made again. Try again in a moment.',
+  'agent.error.serverSlow':
+    'The mail server is answering too slowly: the operation was stopped. Try again later.',
+  'agent.error.serverAnswerTooLarge':
+    'The mail server sent an answer too large to be read: the operation was stopped.',
   'agent.error.oauthProviderUnreachable':
     'The sign-in provider cannot be reached. Check the network connection, then try again.',
   'agent.error.oauthProviderUnavailable':

@@ -18,6 +18,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'El contenido de este mensaje no se guarda en este equipo y no puede descargarse sin conexión: el archivo adjunto no puede abrirse.',
   'agent.error.attachmentNotFound': 'Este archivo adjunto no se encuentra en el mensaje.',
+  'agent.error.connectionLost':
+    'Se perdió la conexión con el servidor de correo durante la operación y no se pudo restablecer. Inténtelo de nuevo en un momento.',
+  'agent.error.serverSlow':
+    'El servidor de correo responde con demasiada lentitud: se ha interrumpido la operación. Inténtelo más tarde.',
+  'agent.error.serverAnswerTooLarge':
+    'El servidor de correo ha enviado una respuesta demasiado grande para leerla: se ha interrumpido la operación.',
   'agent.error.oauthProviderUnreachable':
     'No se puede contactar con el proveedor de inicio de sesión. Compruebe la conexión de red y vuelva a intentarlo.',
   'agent.error.oauthProviderUnavailable':

@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Selle kirja sisu selles arvutis ei hoita ja seda ei saa võrguühenduseta alla laadida: manust ei saa avada.',
   'agent.error.attachmentNotFound': 'Seda manust kirjast ei leitud.',
+  'agent.error.connectionLost':
+    'Ühendus meiliserveriga katkes toimingu ajal ja seda ei õnnestunud taastada. Proovige hetke pärast uuesti.',
+  'agent.error.serverSlow':
+    'Meiliserver vastab liiga aeglaselt: toiming katkestati. Proovige hiljem uuesti.',
+  'agent.error.serverAnswerTooLarge':
+    'Meiliserver saatis liiga suure vastuse, mida ei saa lugeda: toiming katkestati.',
   'agent.error.oauthProviderUnreachable':
     'Sisselogimise teenusepakkujaga ei saa ühendust. Kontrollige võrguühendust ja proovige uuesti.',
   'agent.error.oauthProviderUnavailable':

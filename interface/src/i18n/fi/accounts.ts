@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Tämän viestin sisältöä ei säilytetä tällä tietokoneella, eikä sitä voi noutaa offline-tilassa: liitettä ei voi avata.',
   'agent.error.attachmentNotFound': 'Tätä liitettä ei löydy viestistä.',
+  'agent.error.connectionLost':
+    'Yhteys sähköpostipalvelimeen katkesi toiminnon aikana, eikä sitä voitu palauttaa. Yritä hetken kuluttua uudelleen.',
+  'agent.error.serverSlow':
+    'Sähköpostipalvelin vastaa liian hitaasti: toiminto keskeytettiin. Yritä myöhemmin uudelleen.',
+  'agent.error.serverAnswerTooLarge':
+    'Sähköpostipalvelin lähetti vastauksen, joka on liian suuri luettavaksi: toiminto keskeytettiin.',
   'agent.error.oauthProviderUnreachable':
     'Kirjautumispalveluun ei saada yhteyttä. Tarkista verkkoyhteys ja yritä uudelleen.',
   'agent.error.oauthProviderUnavailable':

@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Le contenu de ce message n’est pas gardé sur ce poste et ne peut pas être rapatrié hors ligne : la pièce jointe ne peut pas être ouverte.',
   'agent.error.attachmentNotFound': 'Cette pièce jointe est introuvable dans le message.',
+  'agent.error.connectionLost':
+    'La connexion au serveur de messagerie a été perdue pendant l’opération et n’a pas pu être rétablie. Réessayez dans un instant.',
+  'agent.error.serverSlow':
+    'Le serveur de messagerie répond trop lentement : l’opération a été interrompue. Réessayez plus tard.',
+  'agent.error.serverAnswerTooLarge':
+    'Le serveur de messagerie a envoyé une réponse trop volumineuse pour être lue : l’opération a été interrompue.',
   'agent.error.oauthProviderUnreachable':
     'Le fournisseur de connexion est injoignable. Vérifiez la connexion au réseau, puis réessayez.',
   'agent.error.oauthProviderUnavailable':

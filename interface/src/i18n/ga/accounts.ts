@@ -18,6 +18,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Ní choinnítear ábhar na teachtaireachta seo ar an ríomhaire seo agus ní féidir é a fháil as líne: ní féidir an ceangaltán a oscailt.',
   'agent.error.attachmentNotFound': 'Ní féidir an ceangaltán seo a aimsiú sa teachtaireacht.',
+  'agent.error.connectionLost':
+    'Cailleadh an ceangal leis an bhfreastalaí ríomhphoist le linn na hoibríochta agus níorbh fhéidir é a athbhunú. Bain triail eile as i gceann nóiméid.',
+  'agent.error.serverSlow':
+    'Tá an freastalaí ríomhphoist ag freagairt rómhall: cuireadh stop leis an oibríocht. Bain triail eile as ar ball.',
+  'agent.error.serverAnswerTooLarge':
+    'Sheol an freastalaí ríomhphoist freagra atá rómhór le léamh: cuireadh stop leis an oibríocht.',
   'agent.error.oauthProviderUnreachable':
     'Ní féidir teagmháil a dhéanamh leis an soláthraí sínithe isteach. Seiceáil an nasc líonra agus bain triail eile as.',
   'agent.error.oauthProviderUnavailable':

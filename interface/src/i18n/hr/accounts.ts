@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Sadržaj ove poruke ne čuva se na ovom računalu i ne može se preuzeti izvan mreže: privitak se ne može otvoriti.',
   'agent.error.attachmentNotFound': 'Ovaj privitak nije pronađen u poruci.',
+  'agent.error.connectionLost':
+    'Veza s poslužiteljem pošte prekinuta je tijekom radnje i nije ju bilo moguće ponovno uspostaviti. Pokušajte ponovno za trenutak.',
+  'agent.error.serverSlow':
+    'Poslužitelj pošte odgovara presporo: radnja je prekinuta. Pokušajte ponovno kasnije.',
+  'agent.error.serverAnswerTooLarge':
+    'Poslužitelj pošte poslao je prevelik odgovor koji se ne može pročitati: radnja je prekinuta.',
   'agent.error.oauthProviderUnreachable':
     'Davatelj prijave nije dostupan. Provjerite mrežnu vezu i pokušajte ponovno.',
   'agent.error.oauthProviderUnavailable':

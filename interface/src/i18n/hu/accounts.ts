@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Az üzenet tartalma nincs tárolva ezen a számítógépen, és offline nem tölthető le: a melléklet nem nyitható meg.',
   'agent.error.attachmentNotFound': 'Ez a melléklet nem található az üzenetben.',
+  'agent.error.connectionLost':
+    'A levelezőkiszolgálóval való kapcsolat megszakadt a művelet közben, és nem sikerült helyreállítani. Próbálja újra egy pillanat múlva.',
+  'agent.error.serverSlow':
+    'A levelezőkiszolgáló túl lassan válaszol: a művelet megszakadt. Próbálja újra később.',
+  'agent.error.serverAnswerTooLarge':
+    'A levelezőkiszolgáló túl nagy, nem olvasható választ küldött: a művelet megszakadt.',
   'agent.error.oauthProviderUnreachable':
     'A bejelentkezési szolgáltató nem érhető el. Ellenőrizze a hálózati kapcsolatot, és próbálja újra.',
   'agent.error.oauthProviderUnavailable':

@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Il contenuto di questo messaggio non è conservato su questo computer e non può essere scaricato offline: l’allegato non può essere aperto.',
   'agent.error.attachmentNotFound': 'Questo allegato non si trova nel messaggio.',
+  'agent.error.connectionLost':
+    'La connessione al server di posta si è interrotta durante l’operazione e non è stato possibile ristabilirla. Riprova tra un momento.',
+  'agent.error.serverSlow':
+    'Il server di posta risponde troppo lentamente: l’operazione è stata interrotta. Riprova più tardi.',
+  'agent.error.serverAnswerTooLarge':
+    'Il server di posta ha inviato una risposta troppo grande per essere letta: l’operazione è stata interrotta.',
   'agent.error.oauthProviderUnreachable':
     'Il fornitore di accesso non è raggiungibile. Controlli la connessione di rete e riprovi.',
   'agent.error.oauthProviderUnavailable':

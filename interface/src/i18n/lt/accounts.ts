@@ -16,6 +16,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Šio laiško turinys šiame kompiuteryje nesaugomas ir jo negalima gauti neprisijungus: priedo atidaryti negalima.',
   'agent.error.attachmentNotFound': 'Šio priedo laiške rasti nepavyko.',
+  'agent.error.connectionLost':
+    'Ryšys su pašto serveriu nutrūko vykdant veiksmą ir jo nepavyko atkurti. Po akimirkos bandykite dar kartą.',
+  'agent.error.serverSlow':
+    'Pašto serveris atsako per lėtai: veiksmas nutrauktas. Bandykite vėliau.',
+  'agent.error.serverAnswerTooLarge':
+    'Pašto serveris atsiuntė per didelį atsakymą, kurio negalima perskaityti: veiksmas nutrauktas.',
   'agent.error.oauthProviderUnreachable':
     'Prisijungimo paslaugų teikėjas nepasiekiamas. Patikrinkite tinklo ryšį ir bandykite dar kartą.',
   'agent.error.oauthProviderUnavailable':

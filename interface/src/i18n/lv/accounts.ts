@@ -15,6 +15,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Šī ziņojuma saturs netiek glabāts šajā datorā, un to nevar iegūt bezsaistē: pielikumu nevar atvērt.',
   'agent.error.attachmentNotFound': 'Šo pielikumu ziņojumā nevar atrast.',
+  'agent.error.connectionLost':
+    'Savienojums ar pasta serveri darbības laikā pārtrūka, un to neizdevās atjaunot. Mēģiniet vēlreiz pēc brīža.',
+  'agent.error.serverSlow':
+    'Pasta serveris atbild pārāk lēni: darbība tika pārtraukta. Mēģiniet vēlreiz vēlāk.',
+  'agent.error.serverAnswerTooLarge':
+    'Pasta serveris nosūtīja pārāk lielu atbildi, ko nevar nolasīt: darbība tika pārtraukta.',
   'agent.error.oauthProviderUnreachable':
     'Pieteikšanās pakalpojuma sniedzējs nav sasniedzams. Pārbaudiet tīkla savienojumu un mēģiniet vēlreiz.',
   'agent.error.oauthProviderUnavailable':

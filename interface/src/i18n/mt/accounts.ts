@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Il-kontenut ta’ dan il-messaġġ mhuwiex miżmum fuq dan il-kompjuter u ma jistax jinġieb offline: l-attachment ma jistax jinfetaħ.',
   'agent.error.attachmentNotFound': 'Dan l-attachment ma jinstabx fil-messaġġ.',
+  'agent.error.connectionLost':
+    'Il-konnessjoni mas-server tal-posta ntilfet waqt l-operazzjoni u ma setgħetx terġa’ tiġi stabbilita. Erġa’ pprova fi ftit mumenti.',
+  'agent.error.serverSlow':
+    'Is-server tal-posta qed iwieġeb bil-mod wisq: l-operazzjoni twaqqfet. Erġa’ pprova aktar tard.',
+  'agent.error.serverAnswerTooLarge':
+    'Is-server tal-posta bagħat tweġiba kbira wisq biex tinqara: l-operazzjoni twaqqfet.',
   'agent.error.oauthProviderUnreachable':
     'Il-fornitur tad-dħul ma jistax jintlaħaq. Iċċekkja l-konnessjoni tan-netwerk u erġa’ pprova.',
   'agent.error.oauthProviderUnavailable':

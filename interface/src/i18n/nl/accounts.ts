@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'De inhoud van dit bericht wordt niet op deze computer bewaard en kan offline niet worden opgehaald: de bijlage kan niet worden geopend.',
   'agent.error.attachmentNotFound': 'Deze bijlage is niet in het bericht te vinden.',
+  'agent.error.connectionLost':
+    'De verbinding met de mailserver is tijdens de bewerking verbroken en kon niet worden hersteld. Probeer het zo meteen opnieuw.',
+  'agent.error.serverSlow':
+    'De mailserver antwoordt te traag: de bewerking is afgebroken. Probeer het later opnieuw.',
+  'agent.error.serverAnswerTooLarge':
+    'De mailserver stuurde een antwoord dat te groot is om te lezen: de bewerking is afgebroken.',
   'agent.error.oauthProviderUnreachable':
     'De aanmeldprovider is niet bereikbaar. Controleer de netwerkverbinding en probeer het opnieuw.',
   'agent.error.oauthProviderUnavailable':

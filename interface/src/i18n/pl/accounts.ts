@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Treść tej wiadomości nie jest przechowywana na tym komputerze i nie można jej pobrać w trybie offline: nie można otworzyć załącznika.',
   'agent.error.attachmentNotFound': 'Nie można znaleźć tego załącznika w wiadomości.',
+  'agent.error.connectionLost':
+    'Połączenie z serwerem poczty zostało przerwane w trakcie operacji i nie udało się go przywrócić. Spróbuj ponownie za chwilę.',
+  'agent.error.serverSlow':
+    'Serwer poczty odpowiada zbyt wolno: operacja została przerwana. Spróbuj ponownie później.',
+  'agent.error.serverAnswerTooLarge':
+    'Serwer poczty wysłał odpowiedź zbyt dużą, by ją odczytać: operacja została przerwana.',
   'agent.error.oauthProviderUnreachable':
     'Dostawca logowania jest nieosiągalny. Proszę sprawdzić połączenie sieciowe i spróbować ponownie.',
   'agent.error.oauthProviderUnavailable':

@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'O conteúdo desta mensagem não é guardado neste computador e não pode ser obtido sem ligação: o anexo não pode ser aberto.',
   'agent.error.attachmentNotFound': 'Este anexo não foi encontrado na mensagem.',
+  'agent.error.connectionLost':
+    'A ligação ao servidor de correio perdeu-se durante a operação e não foi possível restabelecê-la. Tente novamente dentro de momentos.',
+  'agent.error.serverSlow':
+    'O servidor de correio está a responder demasiado devagar: a operação foi interrompida. Tente mais tarde.',
+  'agent.error.serverAnswerTooLarge':
+    'O servidor de correio enviou uma resposta demasiado grande para ser lida: a operação foi interrompida.',
   'agent.error.oauthProviderUnreachable':
     'O fornecedor de início de sessão está inacessível. Verifique a ligação à rede e tente novamente.',
   'agent.error.oauthProviderUnavailable':

@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Conținutul acestui mesaj nu este păstrat pe acest computer și nu poate fi descărcat offline: atașamentul nu poate fi deschis.',
   'agent.error.attachmentNotFound': 'Acest atașament nu a fost găsit în mesaj.',
+  'agent.error.connectionLost':
+    'Conexiunea cu serverul de e-mail s-a pierdut în timpul operațiunii și nu a putut fi restabilită. Încercați din nou peste câteva momente.',
+  'agent.error.serverSlow':
+    'Serverul de e-mail răspunde prea încet: operațiunea a fost întreruptă. Încercați din nou mai târziu.',
+  'agent.error.serverAnswerTooLarge':
+    'Serverul de e-mail a trimis un răspuns prea mare pentru a fi citit: operațiunea a fost întreruptă.',
   'agent.error.oauthProviderUnreachable':
     'Furnizorul de autentificare nu poate fi contactat. Verificați conexiunea la rețea și încercați din nou.',
   'agent.error.oauthProviderUnavailable':

@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Obsah tejto správy nie je uložený v tomto počítači a offline ho nemožno stiahnuť: prílohu nemožno otvoriť.',
   'agent.error.attachmentNotFound': 'Túto prílohu v správe nemožno nájsť.',
+  'agent.error.connectionLost':
+    'Spojenie s poštovým serverom sa počas operácie prerušilo a nepodarilo sa ho obnoviť. Skúste to o chvíľu znova.',
+  'agent.error.serverSlow':
+    'Poštový server odpovedá príliš pomaly: operácia bola prerušená. Skúste to neskôr.',
+  'agent.error.serverAnswerTooLarge':
+    'Poštový server poslal odpoveď príliš veľkú na prečítanie: operácia bola prerušená.',
   'agent.error.oauthProviderUnreachable':
     'Poskytovateľ prihlásenia je nedostupný. Skontrolujte sieťové pripojenie a skúste to znova.',
   'agent.error.oauthProviderUnavailable':

@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Vsebina tega sporočila ni shranjena v tem računalniku in je brez povezave ni mogoče prenesti: priloge ni mogoče odpreti.',
   'agent.error.attachmentNotFound': 'Te priloge v sporočilu ni mogoče najti.',
+  'agent.error.connectionLost':
+    'Povezava s poštnim strežnikom je bila med postopkom prekinjena in je ni bilo mogoče znova vzpostaviti. Poskusite znova čez trenutek.',
+  'agent.error.serverSlow':
+    'Poštni strežnik odgovarja prepočasi: postopek je bil prekinjen. Poskusite znova pozneje.',
+  'agent.error.serverAnswerTooLarge':
+    'Poštni strežnik je poslal prevelik odgovor, ki ga ni mogoče prebrati: postopek je bil prekinjen.',
   'agent.error.oauthProviderUnreachable':
     'Ponudnik prijave ni dosegljiv. Preverite omrežno povezavo in poskusite znova.',
   'agent.error.oauthProviderUnavailable':

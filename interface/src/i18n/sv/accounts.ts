@@ -17,6 +17,12 @@ export const accounts = {
   'agent.error.bodyUnavailableOffline':
     'Innehållet i det här meddelandet sparas inte på den här datorn och kan inte hämtas offline: bilagan kan inte öppnas.',
   'agent.error.attachmentNotFound': 'Bilagan finns inte i meddelandet.',
+  'agent.error.connectionLost':
+    'Anslutningen till e-postservern bröts under åtgärden och kunde inte återupprättas. Försök igen om en stund.',
+  'agent.error.serverSlow':
+    'E-postservern svarar för långsamt: åtgärden avbröts. Försök igen senare.',
+  'agent.error.serverAnswerTooLarge':
+    'E-postservern skickade ett svar som är för stort för att läsas: åtgärden avbröts.',
   'agent.error.oauthProviderUnreachable':
     'Inloggningsleverantören går inte att nå. Kontrollera nätverksanslutningen och försök igen.',
   'agent.error.oauthProviderUnavailable':
