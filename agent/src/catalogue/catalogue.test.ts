@@ -9,11 +9,29 @@ import { FAMILIES } from '../methods/agenda.ts';
 import { createAgentRpcServer, wrapHandler } from './server.ts';
 import type { AgentHooks } from './context.ts';
 
-test('the method table names 227 distinct methods, the domain writes among them', () => {
-  assert.equal(METHOD_NAMES.length, 227);
-  assert.equal(new Set(METHOD_NAMES).size, 227);
-  assert.equal(DOMAIN_WRITE_METHODS.size, 24);
-  for (const name of DOMAIN_WRITE_METHODS) assert.ok(METHOD_NAMES.includes(name), name);
+test('every method of the table is named once and answered by its group, the domain writes among them', async () => {
+  assert.deepEqual(
+    METHOD_NAMES.filter((name, i) => METHOD_NAMES.indexOf(name) !== i),
+    [],
+    'named twice',
+  );
+  assert.deepEqual(
+    [...DOMAIN_WRITE_METHODS].filter((name) => !METHOD_NAMES.includes(name)),
+    [],
+    'domain writes not in the table',
+  );
+  const agent = await createAgentRpcServer(new PassThrough(), new PassThrough(), {
+    log: () => {},
+  });
+  try {
+    assert.deepEqual(
+      METHOD_NAMES.filter((name) => !agent.server.has(name)),
+      [],
+      'listed without a body',
+    );
+  } finally {
+    await agent.close();
+  }
 });
 
 test('every collection and item write of the agenda, tasks and notes pushes to the other devices', () => {
@@ -129,7 +147,7 @@ test('the agent built over streams answers registered methods, runs on memory an
     '{"id":1,"method":"saveAccountRecord","params":{"record":{"account":{"id":"icloud"},"identity":{},"order":0}}}\n',
   );
   input.write('{"id":2,"method":"icloudDavCredentials","params":{"accountId":"icloud"}}\n');
-  await new Promise((r) => setTimeout(r, 50));
+  while (replies.length < 2) await new Promise((r) => output.once('data', r));
   assert.deepEqual(replies, [
     { id: 1 },
     {

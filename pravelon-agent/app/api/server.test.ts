@@ -433,8 +433,13 @@ test('bodies are read up to 1,000,000 bytes, no further', async () => {
   assert.equal(refused.json?.['code'], 'trop-volumineux');
 });
 
-test('every catalogue route is in the table, and no sending route is in the catalogue', () => {
-  assert.equal(COMMAND_CATALOG.length, 25);
+test('every catalogue command is named once and its route is in the table, and no sending route is in the catalogue', () => {
+  const ids = COMMAND_CATALOG.map((command) => command.id);
+  assert.deepEqual(
+    ids.filter((id, i) => ids.indexOf(id) !== i),
+    [],
+    'named twice',
+  );
   for (const command of COMMAND_CATALOG)
     assert.ok(api.routeKeys.includes(command.route), command.id);
   for (const route of SENDING_ROUTES) {
