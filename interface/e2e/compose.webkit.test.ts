@@ -4,7 +4,7 @@
 // email library, and its copy in the server's Sent folder; with encryption
 // required in the settings, which this workstation cannot do, a send is
 // refused in words and nothing leaves; a reply closed untouched leaves no
-// draft.
+// draft; a key command while typing acts where the caret is.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
@@ -16,6 +16,9 @@ import { describe, test } from 'node:test';
 import {
   addAccountsInWindow,
   agentCall,
+  KEY,
+  keyChord,
+  keyPresses,
   mailboxWindowForSuite,
   missingWindow,
   recorded,
@@ -25,7 +28,7 @@ import {
   waitForReceived,
 } from '@voldrane/testkit';
 import { python } from '../src/mail/testing/python.ts';
-import { typeAtBodyStart } from './composer-steps.ts';
+import { caretAtBodyStart, typeAtBodyStart } from './composer-steps.ts';
 
 const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ROW = 'li[data-component="message-row"]';
@@ -192,6 +195,39 @@ print(json.dumps({
         `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
       );
       await waitFor(session, `!document.querySelector('${EDITOR}')`);
+    },
+  );
+
+  test(
+    'a key command acts where the caret is, even when the page hears of the caret late',
+    { timeout: 300_000 },
+    async () => {
+      await session.run(`document.querySelector('${ROW} [data-role="subject"]').click();`);
+      await waitFor(session, `document.querySelector('[data-action="message.reply"]')`);
+      await session.run(`document.querySelector('[data-action="message.reply"]').click();`);
+      await waitFor(session, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`);
+      await caretAtBodyStart(session);
+      await session.actions([keyPresses(...'Dose 1')]);
+      // A busy page hears that the caret moved only after the next keys: the
+      // page's selection events are held back meanwhile, as they come late.
+      await session.run(
+        `window.heldBack = (event) => event.stopImmediatePropagation();
+         window.addEventListener('selectionchange', window.heldBack, true);`,
+      );
+      await session.actions([keyPresses('0')]);
+      await session.actions([keyChord(KEY.control, '.')]);
+      await session.actions([keyPresses('3')]);
+      await session.actions([keyChord(KEY.control, '.')]);
+      await session.actions([keyPresses(...' UI')]);
+      await session.run(`window.removeEventListener('selectionchange', window.heldBack, true);`);
+      const typed = await session.run<string>(
+        `return document.querySelector('${EDITOR} [data-name="bodyHtml"]').innerHTML;`,
+      );
+      await session.run(
+        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+      );
+      await waitFor(session, `!document.querySelector('${EDITOR}')`);
+      assert.match(typed, /Dose 10<sup>3<\/sup>(&nbsp;| )UI/, typed.slice(0, 300));
     },
   );
 

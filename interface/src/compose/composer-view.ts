@@ -131,12 +131,20 @@ export function mountComposer(
     const tools = editor.querySelector<HTMLElement>('[data-role="table-tools"]');
     if (tools) tools.hidden = cellOf(range.startContainer, body) === null;
   };
-  /** Puts the focus and the last selection back in the body; null without a formatted body. */
+  /**
+   * Puts the focus back in the body with the selection to act on: the one the
+   * body holds now (a key pressed while typing), else its last one (a list, a
+   * colour or a panel took the focus); null without a formatted body. The
+   * selection's change events come after the keys on a busy page, so the last
+   * one heard may lag behind the caret: it never overrides a live selection.
+   */
   const restore = (): HTMLElement | null => {
     const body = bodyEl();
     if (!body) return null;
-    body.focus();
     const selection = doc.getSelection();
+    const live = selection && selection.rangeCount > 0 ? selection.getRangeAt(0) : null;
+    if (live && body.contains(live.commonAncestorContainer)) saved = live.cloneRange();
+    body.focus();
     if (saved && body.contains(saved.commonAncestorContainer) && selection) {
       selection.removeAllRanges();
       selection.addRange(saved);
