@@ -75,6 +75,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
     if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
         // Links that want a new window are the page's business (it opens
         // them outside); the shell never opens a second web view.
+        g_printerr("[voldrane] nouvelle fenêtre refusée : la page ouvre elle-même ses liens\n");
         webkit_policy_decision_ignore(decision);
         return TRUE;
     }
@@ -85,6 +86,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
         // A file dropped on the page that the page does not take must not
         // replace the interface with the file.
         if (uri != nullptr && g_str_has_prefix(uri, "file:")) {
+            g_printerr("[voldrane] navigation refusée : un fichier ne remplace pas l’interface\n");
             webkit_policy_decision_ignore(decision);
             return TRUE;
         }
@@ -100,6 +102,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
                 webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
             const auto* impl = static_cast<WebWindow::Impl*>(data);
             if (uri == nullptr || !top_frame_may_show(uri, impl->origin_text)) {
+                g_printerr("[voldrane] page refusée : elle ne vient pas de l’interface\n");
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
@@ -269,6 +272,9 @@ WebWindow::CreateResult WebWindow::create(const WindowSettings& settings, const 
     webkit_settings_set_enable_developer_extras(web_settings,
                                                 g_getenv("VOLDRANE_DEVTOOLS") != nullptr);
     webkit_settings_set_enable_back_forward_navigation_gestures(web_settings, FALSE);
+    // Under automation the page's console joins the program's output, where a
+    // test reads what the engine refused and a failure shows the page's errors.
+    webkit_settings_set_enable_write_console_messages_to_stdout(web_settings, options.automation);
     impl->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", impl->context,
                                               "user-content-manager", impl->content, "settings",
                                               web_settings, "is-controlled-by-automation",

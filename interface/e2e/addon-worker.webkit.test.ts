@@ -79,7 +79,8 @@ describe('the add-on worker in the workstation window', { skip: missingWindow() 
       websocket: 'bloqué',
     });
     assert.equal(said.at(-1)!.type, 'ready');
-    await new Promise((r) => setTimeout(r, 500));
+    // The report came once every attempt had settled: an awaited request had
+    // its answer by then, the others threw at once, so nothing is on its way.
     assert.deepEqual(hits, []);
   });
 

@@ -13,6 +13,7 @@ import { test } from 'node:test';
 import type { Page } from 'playwright-core';
 import { createDemoAgent } from '../src/app-shell/demo.ts';
 import { chromiumForSuite, openScriptedPage, SHOTS } from './built-page.ts';
+import { waitUntil } from './reading-steps.ts';
 import {
   accountRecord,
   scriptedAccount,
@@ -173,15 +174,14 @@ test('favourites, search folders and unsubscribed folders in French', async () =
   await message.dragTo(
     page.locator('[data-role="favorite-folder"][data-folder="INBOX.Laboratoire"]'),
   );
-  await page.waitForFunction(() => true);
-  await new Promise((r) => setTimeout(r, 300));
-  assert.ok(
-    calls.some(
-      (c) =>
-        (c.method === 'moveMessage' || c.method === 'moveMessages') &&
-        JSON.stringify(c.params).includes('INBOX.Laboratoire'),
-    ),
-    'the message was moved to the favourite',
+  await waitUntil(
+    () =>
+      calls.some(
+        (c) =>
+          (c.method === 'moveMessage' || c.method === 'moveMessages') &&
+          JSON.stringify(c.params).includes('INBOX.Laboratoire'),
+      ),
+    'the message moved to the favourite',
   );
 
   // The pinned saved search is a search folder; opening it shows its search.

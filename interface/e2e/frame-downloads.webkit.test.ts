@@ -73,6 +73,15 @@ describe('a frame of another origin in the workstation window', { skip: missingW
     releasePort?.();
   });
 
+  /** Waits until the shell's output says it refused what `pattern` names. */
+  async function refused(pattern: RegExp): Promise<void> {
+    const deadline = Date.now() + 180_000;
+    while (!pattern.test(session.output())) {
+      assert.ok(Date.now() < deadline, `no refusal:\n${session.output().slice(-2000)}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+
   /** Puts a sandboxed frame of that page over the window and clicks in it for real. */
   async function clickInFrame(path: string): Promise<void> {
     await frameOverPage(
@@ -97,12 +106,9 @@ describe('a frame of another origin in the workstation window', { skip: missingW
   test('a download started in the frame is refused and writes nothing', async () => {
     const before = filesUnder(shell.home());
     await clickInFrame('/download');
-    const deadline = Date.now() + 180_000;
-    while (!/téléchargement refusé/.test(session.output())) {
-      assert.ok(Date.now() < deadline, `no refusal:\n${session.output().slice(-2000)}`);
-      await new Promise((resolve) => setTimeout(resolve, 100));
-    }
-    await new Promise((resolve) => setTimeout(resolve, 1000));
+    // The refusal cancels the download before it is given a place: nothing is
+    // written after it.
+    await refused(/téléchargement refusé/);
     assert.deepEqual(
       filesUnder(shell.home()).filter((f) => !before.includes(f) && /rapport/.test(f)),
       [],
@@ -114,7 +120,8 @@ describe('a frame of another origin in the workstation window', { skip: missingW
   test('a popup asked for by the frame opens nothing', async () => {
     await clickInFrame('/popup');
     assert.ok(asked.includes('/popup'), 'the frame loaded');
-    await new Promise((resolve) => setTimeout(resolve, 2000));
+    // The shell's refusal of the new window is the end of the click: no page is asked after it.
+    await refused(/nouvelle fenêtre refusée/);
     assert.equal(asked.includes('/ouvert'), false);
     assert.equal(await session.run('return location.protocol;'), 'voldrane-app:');
   });

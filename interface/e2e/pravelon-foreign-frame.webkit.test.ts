@@ -113,8 +113,15 @@ describe('PRAVELON and other origins in the workstation window', { skip: missing
       if (plain === null) await sleep(250);
     }
     assert.equal(plain, 'page simple');
-    // PRAVELON is refused: given time, none of its page is there.
-    await sleep(3000);
+    // PRAVELON is refused: once the page that holds it has loaded, its frames
+    // with it (a refused frame ends its load too), none of its page is there.
+    const loaded = Date.now() + 180_000;
+    while (
+      (await inFrame<string>(['#probe-frame'], 'return document.readyState;')) !== 'complete'
+    ) {
+      assert.ok(Date.now() < loaded, 'the page that frames PRAVELON never ends its load');
+      await sleep(250);
+    }
     const drawn = await inFrame<{ app: boolean; text: string }>(
       ['#probe-frame', '#pravelon'],
       `return { app: document.querySelector('#app, #rows') !== null, text: document.body?.innerText ?? '' };`,
@@ -181,7 +188,15 @@ describe('PRAVELON and other origins in the workstation window', { skip: missing
       'dit',
       'the stranger spoke',
     );
-    await sleep(1500);
+    // Messages reach a page in the order they were posted: once one posted
+    // after the stranger's has come, the stranger's has been handled.
+    await inFrame(
+      pravelonFrame,
+      `await new Promise((resolve) => {
+          addEventListener('message', (event) => event.data === 'après' && resolve());
+          postMessage('après', '*');
+        });`,
+    );
     assert.deepEqual(await looks(), first);
 
     // The workstation's own hello, from the page that holds the frame, is followed.

@@ -198,13 +198,24 @@ describe(
 
     test('the top frame stays on the local origin, while frames may show another', async () => {
       await session.run('window.stayed = true;');
-      for (const target of [
-        `http://127.0.0.1:${outside.port}/top.html`,
-        'file:///etc/hostname',
-        'data:text/html,<title>Ailleurs</title>',
-      ]) {
+      // Each navigation ends with its refusal, by the shell or by the engine
+      // before any request: nothing replaces the page after it.
+      const REFUSALS = [
+        [`http://127.0.0.1:${outside.port}/top.html`, /\[voldrane\] page refusée/g],
+        ['file:///etc/hostname', /Not allowed to load local resource: file:\/\/\/etc\/hostname/g],
+        ['data:text/html,<title>Ailleurs</title>', /\[voldrane\] page refusée/g],
+      ] as const;
+      for (const [target, refusal] of REFUSALS) {
+        const refusals = () => session.output().match(refusal)?.length ?? 0;
+        const before = refusals();
         await session.run('location.href = args[0];', target);
-        await new Promise((r) => setTimeout(r, 1_500));
+        for (const until = Date.now() + 180_000; refusals() === before;) {
+          assert.ok(
+            Date.now() < until,
+            `no refusal of ${target}:\n${session.output().slice(-2000)}`,
+          );
+          await new Promise((r) => setTimeout(r, 100));
+        }
         assert.equal(await session.title(), 'Bridge check', target);
         assert.equal(await session.run('return window.stayed;'), true, target);
       }

@@ -112,10 +112,16 @@ test('a failing assistant falls back to the local answer with its note; Cancel r
 test('an answer arriving after another question is dropped', async () => {
   const page = await openHelp(wired, 'fr-FR');
   ai.script({ content: 'Première réponse.', delayMs: 1500 }, { content: 'Seconde réponse.' });
+  // The first answer's end: its whole reply received by the page, then a turn
+  // of the page's tasks, where it would be shown.
+  const firstAnswered = page.waitForEvent('requestfinished', (request) =>
+    (request.postData() ?? '').includes('Première question'),
+  );
   await ask(page, 'Première question');
   await ask(page, 'Seconde question');
   await page.waitForSelector('#help-answer .help-ai:has-text("Seconde réponse.")');
-  await new Promise((r) => setTimeout(r, 2000));
+  await firstAnswered;
+  await page.evaluate(() => new Promise((resolve) => setTimeout(resolve)));
   assert.doesNotMatch((await page.textContent('#help-answer')) ?? '', /Première réponse/);
   await page.context().close();
 });
@@ -123,6 +129,10 @@ test('an answer arriving after another question is dropped', async () => {
 test('with the assistant, the answer shows as AI help and its gesture runs only once confirmed', async () => {
   const page = await openHelp(wired, 'fr-FR');
   const title = await page.textContent('#rows .row[aria-selected=true] .row-title');
+  const acknowledged: string[] = [];
+  page.on('request', (request) => {
+    if (new URL(request.url()).pathname === '/api/acknowledge') acknowledged.push(request.method());
+  });
   // Every sentence the waiting bubble shows, as it shows it.
   await page.evaluate(() => {
     const seen: string[] = [];
@@ -168,11 +178,12 @@ test('with the assistant, the answer shows as AI help and its gesture runs only 
 
   // Proposed, not done: the entry stays until "Faire".
   assert.equal(await page.textContent('#help-answer .help-command p'), 'Faire : Pris en compte ?');
-  await new Promise((r) => setTimeout(r, 300));
   assert.equal(await page.locator('#reader [data-decision=acknowledged]').count(), 1);
   await shot(page, 'help-chat-fr');
   await page.click('#help-answer [data-role=command-do]');
   await page.waitForSelector('#help-answer .help-command p:text-is("C’est fait.")');
+  // Done once, by the click alone: a gesture run before it would show here.
+  assert.deepEqual(acknowledged, ['POST']);
   await page.keyboard.press('Escape');
   await page.waitForFunction(
     (t) => ![...document.querySelectorAll('#rows .row-title')].some((n) => n.textContent === t),

@@ -66,10 +66,12 @@ describe('dictation in the window', { skip: skipUnlessPresent([missingProgram(bi
         const available = await bridge.invoke('dictation_available');
         const language = await bridge.invoke('dictation_start', { language: 'fé' }).catch((e) => e);
         const started = await bridge.invoke('dictation_start', { language: 'fr-FR' });
-        await new Promise((r) => setTimeout(r, 500));
+        // The program says its two lines, then waits for the stop.
+        while (heard.length < 2) await new Promise((r) => setTimeout(r, 20));
         await bridge.invoke('dictation_stop');
+        // The end comes once the program has ended and all it said was heard:
+        // a line after it would be missing here.
         await end;
-        await new Promise((r) => setTimeout(r, 300));
         return { available, language, started, heard };`);
     assert.deepEqual(outcome, {
       available: true,

@@ -335,7 +335,8 @@ test(
       globalFetch: 'bloqué',
       constructorFetch: 'bloqué',
     });
-    await new Promise((r) => setTimeout(r, 500));
+    // The panel shows once every attempt had settled: an awaited request had
+    // its answer by then, the others threw at once, so nothing is on its way.
     assert.deepEqual(countingHits, []);
 
     await assert.rejects(

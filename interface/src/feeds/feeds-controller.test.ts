@@ -88,7 +88,11 @@ test('the background refresh runs after a minute, then every quarter of an hour,
   // The feed is not due yet (refreshed a moment ago): nothing is fetched, the lists stay.
   const before = web.hits.length;
   timers[0]!.work();
-  await new Promise((r) => setTimeout(r, 300));
+  // The refresh has ended, with any fetch it made, once it arms the next.
+  for (const until = Date.now() + 60_000; timers.length < 2;) {
+    assert.ok(Date.now() < until, 'the next refresh is never armed');
+    await new Promise((r) => setTimeout(r, 20));
+  }
   assert.equal(web.hits.length, before);
   assert.deepEqual(
     timers.map((t) => t.ms),

@@ -161,26 +161,32 @@ test('the frame’s gestures reach the agent and their answers come back; strays
       action: 'trash',
     }),
   );
+  // A last request ends the exchange: the host handles the messages in turn,
+  // so an answer to a stray or to the refused gesture would come before its.
+  await frame.evaluate(() =>
+    (window as unknown as { say(d: unknown): void }).say({
+      v: 1,
+      type: 'pravelon.listFolders',
+      requestId: 'r-end',
+      account: 'dr@x.test',
+    }),
+  );
   const messages = await until(
     () => heard(frame),
-    (m) => m.length >= 5,
+    (m) => m.some((message) => message.data['requestId'] === 'r-end'),
   );
-  await new Promise((r) => setTimeout(r, 200));
-  const answers = (await heard(frame)).slice(2).map((m) => m.data);
+  const folders = [
+    { path: 'INBOX', name: 'Réception', specialUse: 'inbox' },
+    { path: 'Archives', name: 'Archives', specialUse: null },
+  ];
+  const answers = messages.slice(2).map((m) => m.data);
   assert.deepEqual(
     answers,
     [
       { type: 'voldrane.messageAction.result', v: 1, requestId: 'r-1', done: true },
-      {
-        type: 'voldrane.folders',
-        v: 1,
-        requestId: 'r-2',
-        folders: [
-          { path: 'INBOX', name: 'Réception', specialUse: 'inbox' },
-          { path: 'Archives', name: 'Archives', specialUse: null },
-        ],
-      },
+      { type: 'voldrane.folders', v: 1, requestId: 'r-2', folders },
       { type: 'voldrane.openMessage.result', v: 1, found: true },
+      { type: 'voldrane.folders', v: 1, requestId: 'r-end', folders },
     ],
     JSON.stringify(messages),
   );
@@ -201,6 +207,7 @@ test('the frame’s gestures reach the agent and their answers come back; strays
         destFolder: 'Archives',
       },
     ],
+    ['appFolderTargets', { account: 'dr@x.test' }],
     ['appFolderTargets', { account: 'dr@x.test' }],
   ]);
   await page.close();
