@@ -167,7 +167,17 @@ test('feeds are followed and read with remote content blocked, OPML goes in and 
     (await panel.locator('[data-role="feeds-blocked"]').textContent()) ?? '',
     /Contenu distant bloqué/,
   );
-  await page.waitForTimeout(500);
+  // Loaded with all it fetches (the load waits for each request it made):
+  // nothing blocked has left, and nothing will.
+  // (Asked from here: the frame runs no script of its own to poll with.)
+  const entryHolds = async (check: () => boolean) => {
+    for (const until = Date.now() + 180_000; ; await new Promise((r) => setTimeout(r, 100))) {
+      const entry = await (await frame.elementHandle())?.contentFrame();
+      if (entry && (await entry.evaluate(check).catch(() => false))) return;
+      assert.ok(Date.now() < until, 'the entry never loaded');
+    }
+  };
+  await entryHolds(() => document.readyState === 'complete');
   assert.deepEqual(remoteHits(), []);
   assert.equal(await panel.locator('.feeds-feed[aria-current] .feeds-count').textContent(), '1');
   const entries = await keyed.call('feedEntryList', {
@@ -179,11 +189,11 @@ test('feeds are followed and read with remote content blocked, OPML goes in and 
   // Shown on request: the images come, the tracker, script and form never.
   await panel.locator('[data-action="feeds.showRemote"]').click();
   await page.waitForFunction(() => !document.querySelector('[data-role="feeds-blocked"]'));
-  await page
-    .frameLocator('iframe[data-role="feed-entry-frame"]')
-    .locator('img[alt="Schéma"]')
-    .waitFor();
-  await page.waitForTimeout(800);
+  // The entry is drawn again in a new frame; its picture loaded with the page.
+  await entryHolds(() => {
+    const image = document.querySelector<HTMLImageElement>('img[alt="Schéma"]');
+    return document.readyState === 'complete' && !!image?.complete && image.naturalWidth > 0;
+  });
   assert.deepEqual([...new Set(remoteHits())], ['/remote/photo.png']);
   await page.screenshot({ path: join(SHOTS, 'feeds-fr.png') });
 

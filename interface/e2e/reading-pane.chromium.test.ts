@@ -14,6 +14,7 @@ import { bytesToBase64 } from '@voldrane/contract/base64';
 import { python } from '../src/mail/testing/python.ts';
 import { numbered, scriptedAgent } from '../src/message-list/scripted-agent.ts';
 import { chromiumForSuite, SHOTS, watchProblems, withFakeShell } from './built-page.ts';
+import { waitUntil } from './reading-steps.ts';
 import { accountRecord, scriptedAccount } from './scripted-mailbox.ts';
 import { makeReadingFixtures, type ReadingFixtures } from './reading-fixtures.ts';
 
@@ -233,15 +234,31 @@ test('an HTML newsletter is read safely, unsubscribed from, answered with a rece
   await page.waitForSelector('[data-role="remote-content"]');
   assert.match((await page.textContent('[data-role="trackers"]')) ?? '', /1 pisteur/);
   assert.ok(recorded.some((r) => r.method === 'setMessageFlags' && r.params.flags.seen === true));
-  await page.waitForTimeout(800);
+  // The body loaded with all it asked for (the load waits for each request it
+  // made), and no refresh is left in it to leave later.
+  await page.waitForFunction(
+    (frame) =>
+      document.querySelector<HTMLIFrameElement>(frame)?.contentDocument?.readyState === 'complete',
+    frame,
+  );
+  assert.doesNotMatch(srcdoc, /\shttp-equiv="?refresh/i);
   await page.screenshot({ path: join(SHOTS, 'reading-newsletter-fr.png') });
   assert.deepEqual(requests, [], 'nothing blocked is fetched');
 
   // Shown once: the page's own policy still refuses plain-http pictures, and trackers stay out.
   await page.click('[data-action="message.showRemoteContent"]');
   await page.waitForSelector('[data-role="remote-content"]', { state: 'detached' });
-  assert.match((await frameAttributes(page, frame)).srcdoc, /img-src data: https: http:/);
-  await page.waitForTimeout(800);
+  const shown = (await frameAttributes(page, frame)).srcdoc;
+  assert.match(shown, /img-src data: https: http:/);
+  await page.waitForFunction((frame) => {
+    // The body drawn again under the policy that shows remote content.
+    const body = document.querySelector<HTMLIFrameElement>(frame)?.contentDocument;
+    const policy = body?.querySelector<HTMLMetaElement>(
+      'meta[http-equiv="Content-Security-Policy"]',
+    );
+    return body?.readyState === 'complete' && /img-src data: https:/.test(policy?.content ?? '');
+  }, frame);
+  assert.doesNotMatch(shown, /\shttp-equiv="?refresh/i);
   assert.deepEqual(requests, [], 'scripts, refreshes and http content never reach the server');
   assert.equal(await page.evaluate(() => (window as any).__pwned), undefined);
 
@@ -385,8 +402,10 @@ test('attachments preview as pages, documents, tables, text and pictures; risky 
   // The picture shows inline; saving it goes through the shell's dialog.
   await page.waitForSelector('[data-role="inline-images"] img[data-attachment-id="5"]');
   await page.click(`${attachment('5')} [data-action="attachment.download"]`);
-  await page.waitForFunction(() => true);
-  await page.waitForTimeout(200);
+  await waitUntil(
+    () => commands.some((c) => c.command === 'save_file_as'),
+    'the picture handed to the save dialog',
+  );
   assert.deepEqual(
     commands.filter((c) => c.command === 'save_file_as').map((c) => c.args.body),
     [Array.from(fixtures.png)],

@@ -133,8 +133,8 @@ test('a rebound name reaches no route', async () => {
 
 test('a foreign page cannot frame the interface', async () => {
   const page = await browser.newPage();
-  await page.goto(`${foreign.url}/frame.html`);
-  await page.waitForTimeout(500);
+  // The page's load waits for its frames, refused ones included.
+  await page.goto(`${foreign.url}/frame.html`, { waitUntil: 'load' });
   const framed = page.frames().find((f) => f !== page.mainFrame());
   assert.ok(framed);
   assert.match(framed.url(), /^chrome-error:/, 'the browser refused to show it');

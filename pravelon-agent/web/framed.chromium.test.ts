@@ -146,8 +146,8 @@ test('framed by the workstation, the page follows the host’s hello and opens t
 
 test('another origin cannot frame the page', async () => {
   const page = await chromium.browser.newPage();
-  await page.goto(`${stray.url}/`);
-  await page.waitForTimeout(1000);
+  // The page's load waits for its frames, refused ones included.
+  await page.goto(`${stray.url}/`, { waitUntil: 'load' });
   const frame = page.frames().find((f) => f !== page.mainFrame());
   const rendered = frame
     ? await frame.evaluate(() => document.querySelector('#app') !== null).catch(() => false)

@@ -140,8 +140,12 @@ test('a mailbox added from the form is fetched and its review shows, read and de
   assert.equal(await remove.textContent(), 'Confirmer : retirer pour de bon');
   const before = await page.locator('#rows .row').count();
   await page.mouse.move(5, 5);
-  await page.waitForTimeout(5400);
-  assert.equal(await remove.textContent(), 'Supprimer');
+  // Left alone, the button disarms by itself; nothing was removed meanwhile.
+  await page.waitForFunction(
+    () => document.querySelector('[data-decision=deleted]')?.textContent === 'Supprimer',
+    undefined,
+    { timeout: 180_000 },
+  );
   assert.equal(await page.locator('#rows .row').count(), before);
 
   // "Pris en compte" takes the entry out of the review.

@@ -47,7 +47,8 @@ test('a slow method does not hold up the next line; failures carry their message
   s.method('rejet', () => Promise.reject('texte seul'));
   input.write('{"id":1,"method":"lent"}\n{"id":2,"method":"vite"}\n{"id":3,"method":"rien"}\n');
   input.write('{"id":4,"method":"rejet"}\n');
-  await wait(600);
+  // Each call's probe line follows its reply.
+  await until(() => replies.length === 4 && logs.length === 2);
   assert.deepEqual(replies, [
     { id: 2, result: 42 },
     { id: 3 },
@@ -217,7 +218,7 @@ test('a line over the bound gets an error under its id, and the next line is ser
   // The overlong line arrives in small pieces, the next request right behind it.
   for (let at = 0; at < big.length; at += 700) input.write(big.slice(at, at + 700));
   input.write(`\n{"id":2,"method":"sendMessage","params":{"message":{"subject":"é"}}}\n`);
-  await wait(50);
+  await until(() => replies.length === 2 && logs.length === 1);
   assert.deepEqual(replies, [
     {
       id: 'envoi-1',
