@@ -7,6 +7,7 @@ import {
   type LogLine,
   type SqlCipherDatabase,
 } from './database.ts';
+import { isDiskFull } from './disk-full.ts';
 import { removeStaleTemporaries } from './durable-file.ts';
 import { noteSetAside } from './set-aside-notices.ts';
 import { SqlCipherOfflineStore } from './offline.ts';
@@ -168,9 +169,20 @@ function keepJournal(
   path: string,
   key: string,
   lostAt: string | null,
+  log: LogLine,
+  accountId: string,
 ): void {
   const journal = new SendJournal(sendJournalPath(path), key);
-  journal.reset(waitingSends(store.database), lostAt);
+  try {
+    journal.reset(waitingSends(store.database), lostAt);
+  } catch (error) {
+    // The cache holds the queue: with no room the copy stays as the last
+    // change wrote it, and the next send that comes or goes writes it whole.
+    if (!isDiskFull(error)) throw error;
+    log(
+      `[magasin] compte "${accountId}" : disque plein, journal des envois laissé tel quel, réécrit au prochain envoi`,
+    );
+  }
   store.sends = journal;
 }
 
@@ -214,7 +226,14 @@ export function openOfflineCache(
           `[magasin] compte "${accountId}" : journal des envois illisible, réécrit depuis la file du cache (aucun envoi perdu)`,
         );
       // The cache opened: its queue is the truth; a notice not yet read stays.
-      keepJournal(opened, path, key, before.state === 'read' ? before.lostAt : null);
+      keepJournal(
+        opened,
+        path,
+        key,
+        before.state === 'read' ? before.lostAt : null,
+        log,
+        accountId,
+      );
       return opened;
     } catch (error) {
       opened?.close();
@@ -269,6 +288,8 @@ export function openOfflineCache(
     path,
     key,
     lost ? new Date().toISOString() : journal.state === 'read' ? journal.lostAt : null,
+    log,
+    accountId,
   );
   const reason = damage instanceof Error ? damage.message : String(damage);
   log(

@@ -283,3 +283,59 @@ test(
     }
   },
 );
+
+test(
+  'an account started on a full disk lists its mail, refuses its changes as a full disk and takes them once space is freed',
+  { skip },
+  async () => {
+    const disk = await startSmallDisk();
+    const servers = await mailServers(20);
+    const key = randomBytes(32).toString('hex');
+    let agent: AgentProcess | undefined;
+    try {
+      const first = agentOn(disk, key, servers.ca);
+      agent = first.agent;
+      const { ref } = await first.call('setSecret', { value: 'pw' });
+      await first.call('addAccount', servers.account(ref));
+      await until(
+        async () =>
+          ((await first.call('firstSyncStatuses')) as Record<string, FirstSync>).cabinet?.state ===
+          'done',
+        'la première synchronisation',
+      );
+      await stopped(agent);
+      disk.fill();
+
+      const on = agentOn(disk, key, servers.ca);
+      agent = on.agent;
+      // The page opens its accounts again at each start, their passwords kept in the stores.
+      await on.call('addAccount', servers.account(ref));
+      const inbox = async () => {
+        const listed = await on.call('listMessages', {
+          accountId: 'cabinet',
+          folder: 'INBOX',
+          options: { limit: 100 },
+        });
+        return (Array.isArray(listed) ? listed : listed.messages) as {
+          id: string;
+          flagged: boolean;
+        }[];
+      };
+      const rows = await inbox();
+      assert.equal(rows.length, 20);
+      const flag = { accountId: 'cabinet', messageId: rows[0]!.id, flags: { flagged: true } };
+      const refused = await on.ask('setMessageFlags', flag);
+      assert.equal(refused.error?.kind, 'disk-full');
+
+      disk.free();
+      await on.call('setMessageFlags', flag);
+      assert.equal((await inbox()).find((r) => r.id === flag.messageId)?.flagged, true);
+      await stopped(agent);
+      assert.doesNotMatch(agent.stderr(), /endommagé|mis de côté|clé erronée/);
+    } finally {
+      agent?.kill();
+      await servers.stop();
+      await disk.stop();
+    }
+  },
+);
