@@ -165,7 +165,8 @@ ${APP} [data-role="compose-attachments"] li {
   background: var(--vd-bg-card);
 }
 ${APP} [data-role="compose-attachments"] p, ${APP} .vd-compose-size { margin: 0; color: var(--vd-text-muted); }
-${APP} [data-role="compose-error"] { margin: 0; color: var(--vd-danger-text); }
+${APP} [data-role="compose-error"],
+${APP} [data-role="compose-draft-refusal"] { margin: 0; color: var(--vd-danger-text); }
 ${APP} [data-role="compose-saved"] { margin: 0; color: var(--vd-success-text); }
 ${APP} [data-role="compose-warnings"] {
   padding: var(--vd-space-8) var(--vd-space-12);
