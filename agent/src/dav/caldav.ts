@@ -1,7 +1,8 @@
 // The CalDAV side of the agent: discovery of calendars, task lists and note
 // lists, listing a collection (full or by etags), and the full-listing memory
 // of the servers whose incremental listing failed.
-import { readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
+import { writeFileDurably } from '../stores/durable-file.ts';
 import { CalDavConfigError, CalDavHttpError, DavSession, hrefXml, originOf } from './dav-client.ts';
 import {
   childElements,
@@ -128,9 +129,7 @@ export class FullListingMemory {
     if (this.#origins.has(origin)) return;
     this.#origins.add(origin);
     if (!this.#file) return;
-    const temporary = `${this.#file}.${process.pid}.tmp`;
-    writeFileSync(temporary, JSON.stringify([...this.#origins]), { mode: 0o600 });
-    renameSync(temporary, this.#file);
+    writeFileDurably(this.#file, JSON.stringify([...this.#origins]));
   }
 }
 

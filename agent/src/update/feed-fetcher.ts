@@ -1,10 +1,11 @@
 // One fetcher per agent: the last verified feed, kept on disk, replaced only
 // by a strictly newer one, and the update server asked at most once a minute.
 
-import { readFileSync, renameSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { get } from 'node:https';
 import { join } from 'node:path';
 import type { ReleaseFeed } from '@voldrane/contract/release-feed';
+import { writeFileDurably } from '../stores/durable-file.ts';
 import { verifyReleaseFeed, type TrustedKey } from './release-feed.ts';
 
 export const FEED_FILE = 'release-feed.json';
@@ -97,9 +98,7 @@ export class ReleaseFeedFetcher {
             this.#current = verdict.feed;
             if (dataDir) {
               try {
-                const file = join(dataDir, FEED_FILE);
-                writeFileSync(`${file}.tmp`, JSON.stringify(verdict.feed));
-                renameSync(`${file}.tmp`, file);
+                writeFileDurably(join(dataDir, FEED_FILE), JSON.stringify(verdict.feed));
               } catch {
                 // The feed stays in memory; the file is written next time.
               }
