@@ -505,6 +505,21 @@ test('in the English interface a failed save or send shows the text of its kind,
       { sendMessage: { kind: 'internal', message: refused } },
       `The local mail service ran into an error. ${refused}`,
     ],
+    // Refused for a full disk, the message stays: in the editor, or among the scheduled sends.
+    [
+      'a send refused for a full disk',
+      'send',
+      0,
+      { sendMessage: { kind: 'disk-full', message: 'database or disk is full' } },
+      'Disk full: free up space on the disk (empty the trash, delete large files), then try again.',
+    ],
+    [
+      'a send refused for a full disk behind its undo delay',
+      'send',
+      5,
+      { sendMessage: { kind: 'disk-full', message: 'database or disk is full' } },
+      'Disk full: free up space on the disk (empty the trash, delete large files), then try again.',
+    ],
     [
       'a send left waiting behind its undo delay',
       'send',
