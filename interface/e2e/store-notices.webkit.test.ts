@@ -6,12 +6,15 @@
 // window names the settings set aside and where their damaged copy is. A
 // keyring that does not answer at all (its unlock prompt unseen) holds
 // neither the window nor its notice, and once it gives the key the page is
-// drawn again over the opened stores without a click.
+// drawn again over the opened stores without a click. On a first start whose
+// keyring will not take the key, the advice follows what the keyring does at
+// each new try (its making cancelled, refusing, locked, none answering), in
+// French and in English, until it takes the key.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -30,9 +33,12 @@ import {
   waitFor,
   type BrowserSession,
   type ShellWindow,
+  type StandInKeyringMode,
   startAgent,
 } from '@voldrane/testkit';
+import { en } from '../src/i18n/en/index.ts';
 import { fr } from '../src/i18n/fr/index.ts';
+import { resize, shoot as shootAt, speak } from './window-steps.ts';
 
 const KEY_STORE = '[data-role="key-store"]';
 const SET_ASIDE = '[data-role="stores-set-aside"]';
@@ -188,6 +194,96 @@ describe('a keyring that does not answer, in the window', { skip }, () => {
         drafts.map((d) => d.id),
         ['d1'],
       );
+    },
+  );
+});
+
+describe('the keyring advice on a first start, as the keyring changes its answer', { skip }, () => {
+  const home = tempDir('voldrane-store-notices-home-');
+  // The keyring is there, but its making was cancelled when it asked.
+  const keyring = standInKeyring('annule');
+  let shell: ShellWindow | undefined;
+  let session: BrowserSession;
+
+  before(
+    async () => {
+      shell = await startShellWindow({
+        homePrefix: 'voldrane-store-notices-unused-',
+        env: {
+          ...shellHomeEnv(home.path),
+          ...keyring.env,
+          ...NO_KEYRING,
+          VOLDRANE_NODE_BIN: REPO_NODE,
+          VOLDRANE_AGENT_ENTRY: AGENT_ENTRY,
+        },
+      });
+      session = shell.session;
+    },
+    { timeout: 300_000 },
+  );
+
+  after(async () => {
+    await shell?.stop();
+    keyring.remove();
+    home.remove();
+  });
+
+  const line = `document.querySelector('${KEY_STORE}')`;
+  /** The line says what the catalogue says for `key`, with its new try. */
+  const says = (catalogue: Record<string, string>, key: string) =>
+    waitFor(
+      session,
+      `${line}?.offsetParent && ${line}.textContent === ${JSON.stringify(
+        `${catalogue[key]} ${catalogue['accounts.keyStore.retry']}`,
+      )}`,
+      120_000,
+    );
+  const retryWith = async (mode: StandInKeyringMode) => {
+    keyring.set(mode);
+    await session.run(`document.querySelector(args[0]).click();`, `${KEY_STORE} button`);
+  };
+  const steps: [StandInKeyringMode, string][] = [
+    ['refuse', 'accounts.keyStore.fileRefused'],
+    ['oublie', 'accounts.keyStore.fileLocked'],
+    ['absent', 'accounts.keyStore.file'],
+    ['annule', 'accounts.keyStore.fileNoKeyring'],
+  ];
+
+  test(
+    'each new try says what the keyring did, in French then in English, until it takes the key',
+    { timeout: 900_000 },
+    async () => {
+      await waitFor(session, `${line}?.offsetParent`, 240_000);
+      await says(fr, 'accounts.keyStore.fileNoKeyring');
+      await shootAt(session, 'key-store-advice-no-keyring-fr.png');
+      await resize(session, 800, 600);
+      await shootAt(session, 'key-store-advice-no-keyring-800-fr.png');
+      await resize(session, 1200, 800);
+      for (const [mode, key] of steps) {
+        await retryWith(mode);
+        await says(fr, key);
+        await shootAt(session, `key-store-advice-${mode}-fr.png`);
+      }
+
+      await speak(session, 'en', `${line}?.offsetParent`);
+      await says(en, 'accounts.keyStore.fileNoKeyring');
+      for (const [mode, key] of steps) {
+        await retryWith(mode);
+        await says(en, key);
+        await shootAt(session, `key-store-advice-${mode}-en.png`);
+      }
+      await resize(session, 800, 600);
+      await shootAt(session, 'key-store-advice-no-keyring-800-en.png');
+      await resize(session, 1200, 800);
+
+      // The keyring takes the key at last: the advice goes, the key moves
+      // from the user's file into it.
+      const keyFile = join(home.path, 'data', 'eu.voldrane.desktop', 'agent', 'agent.masterkey');
+      const inFile = readFileSync(keyFile, 'utf8');
+      await retryWith('garde');
+      await waitFor(session, `!${line}?.offsetParent`, 120_000);
+      assert.equal(keyring.held(), inFile);
+      assert.equal(existsSync(keyFile), false);
     },
   );
 });
