@@ -1,7 +1,8 @@
 // The local agent's line protocol for a scripted stand-in: the key line
 // first when the shell hands one, then one JSON request a line, answered by
-// the method's function or null. Plain JavaScript: the shell runs the
-// stand-in with Node as it runs the agent.
+// the method's function or null; a function that throws a {kind, message}
+// answers that refusal, as the agent's errors cross. Plain JavaScript: the
+// shell runs the stand-in with Node as it runs the agent.
 import { createInterface } from 'node:readline';
 
 /** Answers the shell's requests on standard input from `answers`, by method name. */
@@ -20,6 +21,14 @@ export function answerAgentLines(answers) {
       return;
     }
     const answer = answers[request.method];
-    write({ id: request.id, result: answer ? answer(request.params ?? {}) : null });
+    let result = null;
+    try {
+      result = answer ? answer(request.params ?? {}) : null;
+    } catch (error) {
+      const kind = typeof error?.kind === 'string' ? error.kind : 'internal';
+      write({ id: request.id, error: { kind, message: String(error?.message ?? error) } });
+      return;
+    }
+    write({ id: request.id, result });
   });
 }
