@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createEvent, createTask } from '../calendar/icalendar.ts';
+import { manualClock, settle, type ManualClock } from '../host/testing-clock.ts';
 import type { CalDateTime } from '@voldrane/contract/ical/values';
 import {
   createReminderWatcher,
@@ -38,10 +39,25 @@ const event = (uid: string, summary: string, start: string, extra: Record<string
     T0,
   );
 
+const ordonnance = () =>
+  createTask(
+    {
+      calendarId: 't',
+      uid: 'k@t',
+      summary: 'Ordonnance',
+      due: at('2026-03-04T08:20:00Z'),
+      reminders: [10],
+    },
+    T0,
+  );
+
 function watcher(options: {
   events: ReturnType<typeof event>[];
+  tasks?: ReturnType<typeof createTask>[];
   stored?: string | null;
   settings?: Record<string, unknown>;
+  /** Runs the watcher on this clock instead of the moments the test sets. */
+  clock?: ManualClock;
 }) {
   let now = T0;
   const shown = [] as ReminderNotice[];
@@ -56,18 +72,7 @@ function watcher(options: {
     },
     loadTasks: async () => {
       loads.tasks++;
-      return [
-        createTask(
-          {
-            calendarId: 't',
-            uid: 'k@t',
-            summary: 'Ordonnance',
-            due: at('2026-03-04T08:20:00Z'),
-            reminders: [10],
-          },
-          T0,
-        ),
-      ];
+      return options.tasks ?? [ordonnance()];
     },
     notifiedUntil: async () => until,
     storeNotifiedUntil: async (iso) => void (until = iso),
@@ -75,7 +80,7 @@ function watcher(options: {
     notify: (n) => shown.push(n),
     t: (key, p) => `${key}${p ? JSON.stringify(p) : ''}`,
     formatTime: (d) => d.toISOString().slice(11, 16),
-    now: () => now,
+    now: () => (options.clock ? new Date(options.clock.now()) : now),
   });
   return {
     w,
@@ -150,43 +155,23 @@ test('several at once are counted; paused notifications stay quiet; a stored tim
   assert.equal(ahead.shown.length, 1);
 });
 
-test('the started watcher wakes at each alarm, at most an hour apart, and arms nothing without alarms', async () => {
-  const h = watcher({ events: [event('a@t', 'Staff', '2026-03-04T08:20:00Z')] });
-  const armed: { at: number; fn: () => void }[] = [];
-  let now = T0.getTime();
-  const settle = async () => {
-    for (let i = 0; i < 20; i++) await new Promise((r) => setImmediate(r));
-  };
-  const stop = h.w.start({
-    setTimeout: (fn, ms) => armed.push({ at: now + ms, fn }),
-    clearTimeout: () => undefined,
-  });
+test('the started watcher wakes at each alarm on the wall clock, looking at it each minute, and arms nothing without alarms', async () => {
+  const clock = manualClock(T0.getTime());
+  const h = watcher({ events: [event('a@t', 'Staff', '2026-03-04T08:20:00Z')], clock });
+  const stop = h.w.start(clock);
   await settle();
-  const fire = async () => {
-    const next = armed.shift()!;
-    now = next.at;
-    h.at(new Date(now).toISOString());
-    next.fn();
-    await settle();
-  };
-  // The event's alarm at 08:05, then the task's at 08:10, then an hour on.
-  assert.deepEqual(
-    armed.map((t) => new Date(t.at).toISOString()),
-    ['2026-03-04T08:05:00.000Z'],
-  );
-  await fire();
+  // The event's alarm at 08:05, then the task's at 08:10: a look each minute until then.
+  assert.deepEqual(clock.pending(), [60_000]);
+  await clock.advance(5 * 60_000 - 1);
+  assert.equal(h.shown.length, 0);
+  await clock.advance(1);
   assert.match(h.shown[0]!.body, /Staff/);
-  assert.deepEqual(
-    armed.map((t) => new Date(t.at).toISOString()),
-    ['2026-03-04T08:10:00.000Z'],
-  );
-  await fire();
+  assert.equal(h.shown[0]!.title, 'agenda.reminder.notification.title');
+  await clock.advance(5 * 60_000);
   assert.match(h.shown[1]!.body, /Ordonnance/);
-  assert.deepEqual(
-    armed.map((t) => new Date(t.at).toISOString()),
-    ['2026-03-04T09:10:00.000Z'],
-  );
+  assert.equal(h.loads.events, 1, 'the looks in between read nothing');
   stop();
+  assert.deepEqual(clock.pending(), []);
 
   const none = createReminderWatcher({
     revisions: async () => ({ events: '1', tasks: '1' }),
@@ -198,9 +183,65 @@ test('the started watcher wakes at each alarm, at most an hour apart, and arms n
     notify: () => undefined,
     t: (key) => key,
     formatTime: () => '',
+    now: () => new Date(clock.now()),
   });
-  const idle: unknown[] = [];
-  none.start({ setTimeout: (fn) => idle.push(fn), clearTimeout: () => undefined });
+  none.start(clock);
   await settle();
-  assert.deepEqual(idle, []);
+  assert.deepEqual(clock.pending(), []);
+});
+
+test('a clock moved by 30, 60 or 90 minutes either way: each alarm shown once, a missed one within a minute and marked late', async () => {
+  // A consultation at 11:00 with its alarm at 10:50; the watcher starts at 10:20
+  // and the clock moves at 10:40.
+  const start = Date.parse('2026-03-04T10:20:00Z');
+  for (const minutes of [30, 60, 90, -30, -60, -90]) {
+    const clock = manualClock(start);
+    const h = watcher({
+      events: [event('c@t', 'Consultation', '2026-03-04T11:00:00Z', { reminders: [10] })],
+      clock,
+      tasks: [],
+    });
+    const stop = h.w.start(clock);
+    await clock.advance(20 * 60_000);
+    clock.jump(minutes * 60_000);
+    if (minutes > 0) {
+      await clock.advance(60_000);
+      assert.equal(h.shown.length, 1, `${minutes}: shown within a minute`);
+      assert.equal(h.shown[0]!.title, 'agenda.reminder.notification.lateTitle', `${minutes}`);
+    } else {
+      // Back at 10:40 less the change: the alarm comes when the clock says 10:50.
+      await clock.advance((10 - minutes) * 60_000 - 1);
+      assert.equal(h.shown.length, 0, `${minutes}: not before its time`);
+      await clock.advance(1);
+      assert.equal(h.shown.length, 1, `${minutes}: at its time`);
+      assert.equal(h.shown[0]!.title, 'agenda.reminder.notification.title', `${minutes}`);
+    }
+    assert.match(h.shown[0]!.body, /Consultation/);
+    // Set back over it again, it is not shown a second time.
+    clock.jump(-2 * 3_600_000);
+    await clock.advance(3 * 3_600_000);
+    assert.equal(h.shown.length, 1, `${minutes}: once`);
+    stop();
+  }
+});
+
+test('an alarm missed for hours while the workstation ran is still shown; at start, only the last hour is looked back on', async () => {
+  const h = watcher({ events: [event('a@t', 'Staff', '2026-03-04T08:20:00Z')], tasks: [] });
+  await h.w.check();
+  // The machine slept from 08:00 to 11:00.
+  h.at('2026-03-04T11:00:00Z');
+  await h.w.check();
+  assert.deepEqual(
+    h.shown.map((n) => n.title),
+    ['agenda.reminder.notification.lateTitle'],
+  );
+
+  const restarted = watcher({
+    events: [event('a@t', 'Staff', '2026-03-04T08:20:00Z')],
+    stored: '2026-03-04T07:00:00Z',
+    tasks: [],
+  });
+  restarted.at('2026-03-04T11:00:00Z');
+  await restarted.w.check();
+  assert.equal(restarted.shown.length, 0);
 });

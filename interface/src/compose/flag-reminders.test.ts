@@ -10,7 +10,7 @@ import {
   type FlaggedMessage,
   type FlagReminder,
 } from './flag-reminders.ts';
-import type { Clock } from './tasks.ts';
+import type { Clock } from '../host/wall-timer.ts';
 
 test('reached reminders go to the panel; each new one is announced once, at most an hour late', async () => {
   let now = Date.parse('2026-12-14T10:00:00Z');
@@ -78,6 +78,29 @@ test('reached reminders go to the panel; each new one is announced once, at most
   assert.equal(snoozeReminderFlags(soon, 7, new Date()), null);
 });
 
+test('a reminder reached while the workstation ran is announced however late the clock or a resume made it', async () => {
+  let now = Date.parse('2026-12-14T10:00:00Z');
+  const clock: Clock = { now: () => now, setTimeout: () => 0, clearTimeout: () => undefined };
+  const notified: Record<string, string> = { ews: '2026-12-14T07:00:00Z' };
+  const announced: string[] = [];
+  const watcher = createFlagReminderWatcher({
+    exchangeAccounts: () => ['ews'],
+    listFlaggedMessages: async () => [
+      { id: 'old', subject: 'Avant', flagged: true, flagReminder: '2026-12-14T08:30:00Z' },
+      { id: 'rdv', subject: 'Rappel', flagged: true, flagReminder: '2026-12-14T10:30:00Z' },
+    ],
+    getNotifiedUntil: (id) => notified[id] ?? null,
+    setNotifiedUntil: async (id, iso) => void (notified[id] = iso),
+    onDue: (r) => announced.push(...r.map((x) => x.messageId)),
+    clock,
+  });
+  await watcher.runDue();
+  assert.deepEqual(announced, [], 'at start, older than an hour is no news');
+  now = Date.parse('2026-12-14T12:30:00Z');
+  await watcher.runDue();
+  assert.deepEqual(announced, ['rdv']);
+});
+
 test('the watcher wakes at the next reminder and on a mail change, and arms nothing without one', async () => {
   let now = Date.parse('2026-12-14T10:00:00Z');
   const timers = new Map<number, { at: number; fn: () => void }>();
@@ -125,8 +148,11 @@ test('the watcher wakes at the next reminder and on a mail change, and arms noth
   flagged = [{ id: 'm1', subject: 'Rappel', flagged: true, flagReminder: '2026-12-14T10:20:00Z' }];
   mailChanged();
   await settle();
-  assert.deepEqual(pending(), [20 * 60_000]);
-  await fire(20 * 60_000);
+  // Looked at each minute on the wall clock, until the reminder's time.
+  assert.deepEqual(pending(), [60_000]);
+  for (let minute = 0; minute < 19; minute++) await fire(60_000);
+  assert.deepEqual(announced, []);
+  await fire(60_000);
   assert.deepEqual(announced, ['m1']);
   assert.deepEqual(pending(), [], 'the reminder reached, nothing armed');
   stop();

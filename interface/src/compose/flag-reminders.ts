@@ -1,12 +1,13 @@
 // Reminders of flagged messages on Exchange accounts: the reminder time is
 // set on the message itself; the watcher lists the flagged messages, hands
 // the reached reminders to the panel, and announces each new one once (at
-// most an hour late). It reads them again at the next reminder's time and
-// when the mail changes, never on a tick. IMAP accounts have no such
+// start, at most an hour late). It reads them again at the next reminder's
+// time on the wall clock and when the mail changes, never on a tick. IMAP accounts have no such
 // reminders and are skipped.
 
 import { dueReminders, overdueReminders, reminderTime } from '../mail/reminders.ts';
-import { createChain, createDueTimer, RETRY_MS, systemClock, type Clock } from './tasks.ts';
+import { createDueTimer, systemClock, type Clock } from '../host/wall-timer.ts';
+import { createChain, RETRY_MS } from './tasks.ts';
 
 export interface FlagReminder {
   accountId: string;
@@ -65,6 +66,10 @@ export function createFlagReminderWatcher(options: FlagReminderOptions) {
   const clock = options.clock ?? systemClock;
   const chain = createChain();
   let lastPending = '';
+  // Accounts read since the watcher started: from then on a reminder missed
+  // (a clock moved forward, a resume) is announced however late it is; at
+  // start, an older one is no news.
+  const read = new Set<string>();
   const timer = createDueTimer(clock, () => void runDue());
   let started = false;
 
@@ -89,7 +94,9 @@ export function createFlagReminderWatcher(options: FlagReminderOptions) {
         pending.push(...overdueReminders(entries, now).map(plain));
         const stored = options.getNotifiedUntil(accountId);
         const since = stored && Date.parse(stored) < now.getTime() ? new Date(stored) : now;
-        due.push(...dueReminders(entries, since, now).map(plain));
+        const maxLate = read.has(accountId) ? Number.POSITIVE_INFINITY : undefined;
+        due.push(...dueReminders(entries, since, now, maxLate).map(plain));
+        read.add(accountId);
         await options.setNotifiedUntil(accountId, now.toISOString());
       }
       const key = JSON.stringify(pending);

@@ -2,12 +2,10 @@
 // silently when someone replied to it meanwhile.
 
 import { snoozeUntil } from '../mail/reminders.ts';
+import { createDueTimer, systemClock, type Clock } from '../host/wall-timer.ts';
 import {
   createChain,
-  createDueTimer,
-  systemClock,
   taskId,
-  type Clock,
   type FollowUpTaskPayload,
   type ProductivityTask,
   type TaskStore,

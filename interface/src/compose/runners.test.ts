@@ -9,7 +9,9 @@ import { emptyDraft, type ComposeDraft } from './draft.ts';
 import { createFollowUpReminders, followUpAt } from './follow-up.ts';
 import { createScheduledSendRunner, undoSendSeconds } from './scheduled-send.ts';
 import { createSnoozeRunner, type SnoozeMailbox } from './snooze.ts';
-import type { Clock, ProductivityTask, TaskStore } from './tasks.ts';
+import type { Clock } from '../host/wall-timer.ts';
+import { manualClock } from '../host/testing-clock.ts';
+import type { ProductivityTask, TaskStore } from './tasks.ts';
 
 function memoryStore(): TaskStore & { tasks: Map<string, ProductivityTask> } {
   const tasks = new Map<string, ProductivityTask>();
@@ -21,35 +23,6 @@ function memoryStore(): TaskStore & { tasks: Map<string, ProductivityTask> } {
     get: async (id) => (tasks.has(id) ? copy(tasks.get(id)!) : null),
     cancel: async (id) => void tasks.delete(id),
   };
-}
-
-function manualClock(start = Date.UTC(2026, 11, 14, 9)) {
-  let now = start;
-  const timers: { at: number; fn: () => void; id: number }[] = [];
-  let next = 1;
-  const clock: Clock & { advance(ms: number): Promise<void>; pending(): number[] } = {
-    now: () => now,
-    setTimeout: (fn, ms) => {
-      const id = next++;
-      timers.push({ at: now + ms, fn, id });
-      return id;
-    },
-    clearTimeout: (id) => {
-      const at = timers.findIndex((t) => t.id === id);
-      if (at >= 0) timers.splice(at, 1);
-    },
-    async advance(ms) {
-      now += ms;
-      for (const t of timers.filter((x) => x.at <= now)) {
-        timers.splice(timers.indexOf(t), 1);
-        t.fn();
-      }
-      // Lets the runner's chain settle.
-      for (let i = 0; i < 20; i++) await new Promise((r) => setImmediate(r));
-    },
-    pending: () => timers.map((t) => t.at - now),
-  };
-  return clock;
 }
 
 const message = (extra: Partial<ComposeDraft> = {}): ComposeDraft => ({
@@ -277,80 +250,80 @@ test('snooze: refusals, the folder made once, a failed move undone, the wake mar
   assert.equal(store.tasks.size, 0);
 });
 
+/** Each runner started, with the task it adds for a given time, and what it did then. */
+const STARTED_RUNNERS = [
+  {
+    name: 'send later',
+    start(store: TaskStore, clock: Clock, done: string[], due: () => Date) {
+      const runner = createScheduledSendRunner({
+        store,
+        requireAccount: () => undefined,
+        sendCopy: async (_, copy) => void done.push(copy.to),
+        encode: async () => [],
+        clock,
+      });
+      return {
+        stop: runner.start(),
+        add: () => runner.schedule(message({ to: 'a@example.org' }), due(), 'send-later'),
+      };
+    },
+    done: ['a@example.org'],
+  },
+  {
+    name: 'follow-up',
+    start(store: TaskStore, clock: Clock, done: string[], due: () => Date) {
+      const reminders = createFollowUpReminders({
+        store,
+        listMessages: async () => [],
+        onDue: (tasks) => done.push(...tasks.map((t) => t.payload.subject)),
+        clock,
+      });
+      return {
+        stop: reminders.start(),
+        add: () =>
+          reminders.schedule(
+            { accountId: 'a', messageId: 'm1', subject: 'Relance', to: ['x'] },
+            due(),
+          ),
+      };
+    },
+    done: ['Relance'],
+  },
+  {
+    name: 'snooze',
+    start(store: TaskStore, clock: Clock, done: string[], due: () => Date) {
+      const runner = createSnoozeRunner({
+        store,
+        mailbox: {
+          listFolders: async () => [{ path: 'Reportés', parentPath: null }],
+          createFolder: async (_, name) => ({ path: name }),
+          moveMessage: async (_, id, dest) => void done.push(`${id} → ${dest}`),
+          findByMessageId: async () => ['s1'],
+          markUnread: async () => undefined,
+        },
+        clock,
+      });
+      const snoozed = { accountId: 'a', id: 'm1', folder: 'INBOX', subject: 'S', from: 'f' };
+      return {
+        stop: runner.start(),
+        add: () => runner.snooze({ ...snoozed, messageId: '<s1@x>' }, due()),
+      };
+    },
+    done: ['m1 → Reportés', 's1 → INBOX'],
+  },
+];
+
 test('started runners arm nothing at rest, wake at their task hours ahead, and rest again', async () => {
-  const inThreeHours = (clock: { now(): number }) => new Date(clock.now() + 3 * 3_600_000);
-  const cases = [
-    {
-      name: 'send later',
-      start(store: TaskStore, clock: Clock, done: string[]) {
-        const runner = createScheduledSendRunner({
-          store,
-          requireAccount: () => undefined,
-          sendCopy: async (_, copy) => void done.push(copy.to),
-          encode: async () => [],
-          clock,
-        });
-        return {
-          stop: runner.start(),
-          add: () =>
-            runner.schedule(message({ to: 'a@example.org' }), inThreeHours(clock), 'send-later'),
-        };
-      },
-      done: ['a@example.org'],
-    },
-    {
-      name: 'follow-up',
-      start(store: TaskStore, clock: Clock, done: string[]) {
-        const reminders = createFollowUpReminders({
-          store,
-          listMessages: async () => [],
-          onDue: (tasks) => done.push(...tasks.map((t) => t.payload.subject)),
-          clock,
-        });
-        return {
-          stop: reminders.start(),
-          add: () =>
-            reminders.schedule(
-              { accountId: 'a', messageId: 'm1', subject: 'Relance', to: ['x'] },
-              inThreeHours(clock),
-            ),
-        };
-      },
-      done: ['Relance'],
-    },
-    {
-      name: 'snooze',
-      start(store: TaskStore, clock: Clock, done: string[]) {
-        const runner = createSnoozeRunner({
-          store,
-          mailbox: {
-            listFolders: async () => [{ path: 'Reportés', parentPath: null }],
-            createFolder: async (_, name) => ({ path: name }),
-            moveMessage: async (_, id, dest) => void done.push(`${id} → ${dest}`),
-            findByMessageId: async () => ['s1'],
-            markUnread: async () => undefined,
-          },
-          clock,
-        });
-        const snoozed = { accountId: 'a', id: 'm1', folder: 'INBOX', subject: 'S', from: 'f' };
-        return {
-          stop: runner.start(),
-          add: () => runner.snooze({ ...snoozed, messageId: '<s1@x>' }, inThreeHours(clock)),
-        };
-      },
-      done: ['m1 → Reportés', 's1 → INBOX'],
-    },
-  ];
-  for (const c of cases) {
+  for (const c of STARTED_RUNNERS) {
     const clock = manualClock();
     const done: string[] = [];
-    const runner = c.start(memoryStore(), clock, done);
+    const runner = c.start(memoryStore(), clock, done, () => new Date(clock.now() + 3 * 3_600_000));
     await clock.advance(0);
     assert.deepEqual(clock.pending(), [], `${c.name}: nothing armed with no task`);
     await runner.add();
     await clock.advance(0);
-    // A far due time is looked at again each hour, in case the machine slept.
-    assert.deepEqual(clock.pending(), [3_600_000], c.name);
+    // A far due time is looked at again each minute, on the wall clock.
+    assert.deepEqual(clock.pending(), [60_000], c.name);
     await clock.advance(3_600_000);
     await clock.advance(3_600_000);
     await clock.advance(3_599_000);
@@ -360,6 +333,56 @@ test('started runners arm nothing at rest, wake at their task hours ahead, and r
     assert.deepEqual(clock.pending(), [], `${c.name}: at rest again`);
     runner.stop();
   }
+});
+
+test('a clock moved by 30, 60 or 90 minutes: forward, what fell due goes within a minute; back, it waits for its time', async () => {
+  // A task for 10:50 made at 10:20; the clock moves at 10:40.
+  const start = Date.UTC(2026, 11, 14, 10, 20);
+  for (const c of STARTED_RUNNERS)
+    for (const minutes of [30, 60, 90, -30, -60, -90]) {
+      const name = `${c.name} ${minutes}`;
+      const clock = manualClock(start);
+      const done: string[] = [];
+      const runner = c.start(memoryStore(), clock, done, () => new Date(start + 30 * 60_000));
+      await runner.add();
+      await clock.advance(20 * 60_000);
+      clock.jump(minutes * 60_000);
+      if (minutes > 0) {
+        await clock.advance(60_000);
+        assert.deepEqual(done, c.done, `${name}: gone within a minute`);
+      } else {
+        await clock.advance((10 - minutes) * 60_000 - 1_000);
+        assert.deepEqual(done, c.done.slice(0, -1), `${name}: not before its time`);
+        await clock.advance(1_000);
+        assert.deepEqual(done, c.done, `${name}: at its time`);
+      }
+      assert.deepEqual(clock.pending(), [], `${name}: at rest again`);
+      runner.stop();
+    }
+});
+
+test('an undo-send made before the clock was set back goes after its short delay, not when the clock comes round', async () => {
+  const store = memoryStore();
+  const clock = manualClock();
+  const sent: string[] = [];
+  const runner = createScheduledSendRunner({
+    store,
+    requireAccount: () => undefined,
+    sendCopy: async (_, copy) => void sent.push(copy.to),
+    encode: async () => [],
+    clock,
+  });
+  const stop = runner.start();
+  await runner.schedule(
+    message({ to: 'a@example.org' }),
+    new Date(clock.now() + 10_000),
+    'undo-send',
+  );
+  await clock.advance(5_000);
+  clock.jump(-30 * 60_000);
+  await clock.advance(5_000);
+  assert.deepEqual(sent, ['a@example.org']);
+  stop();
 });
 
 test('a snooze whose wake fails is tried again a minute later, then the runner rests', async () => {

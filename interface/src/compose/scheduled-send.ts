@@ -5,14 +5,12 @@
 import { agentErrorText } from '../host/agent-caller.ts';
 import { fieldAddresses, type ComposeDraft } from './draft.ts';
 import { individualCopies } from './sending.ts';
+import { createDueTimer, systemClock, type Clock } from '../host/wall-timer.ts';
 import {
   createChain,
   draftFromStored,
   storedFields,
-  systemClock,
   taskId,
-  LONGEST_WAIT_MS,
-  type Clock,
   type ProductivityTask,
   type SendTaskPayload,
   type TaskStore,
@@ -38,6 +36,16 @@ export interface ScheduledSendOptions {
 
 const isSend = (t: ProductivityTask): t is SendTask => t.payload.kind === 'send';
 
+/**
+ * When a task goes, on the wall clock. An undo-send made after what the
+ * clock now says (it was set back since) has only its short delay to wait,
+ * already begun: it goes now, not when the clock comes round again.
+ */
+function dueTime(task: SendTask, now: number): number {
+  const due = Date.parse(task.dueAt);
+  return task.payload.mode === 'undo-send' && Date.parse(task.createdAt) > now ? now : due;
+}
+
 export function createScheduledSendRunner(options: ScheduledSendOptions) {
   const { store } = options;
   const clock = options.clock ?? systemClock;
@@ -45,7 +53,9 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
   const errors = new Map<string, string>();
   // Sent but perhaps not yet dropped by the store: never handed back by a cancel.
   const done = new Set<string>();
-  const timers = new Map<string, unknown>();
+  // The due times of the tasks waiting to go (not those waiting for a retry).
+  const waiting = new Map<string, number>();
+  const timer = createDueTimer(clock, () => void runDue());
   const listeners = new Set<() => void>();
   const notify = (): void => {
     for (const l of listeners) l();
@@ -54,25 +64,19 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
   const copiesOf = (task: SendTask) => individualCopies(draftFromStored(task.payload.message));
 
   /**
-   * Each waiting task has a timer of its own at its time, so it goes on time
-   * and nothing ticks in between; a failed one waits for its retry.
+   * One wait for the earliest waiting task, on the wall clock: each goes at
+   * its time, after a change of the clock or a resume too, and nothing ticks
+   * in between; a failed one waits for its retry.
    */
-  const armTimers = (tasks: SendTask[]): void => {
+  const arm = (tasks: SendTask[]): void => {
     const now = clock.now();
     for (const task of tasks) {
-      const due = Date.parse(task.dueAt);
-      if (timers.has(task.id) || errors.has(task.id) || !Number.isFinite(due)) continue;
-      timers.set(
-        task.id,
-        clock.setTimeout(
-          () => {
-            timers.delete(task.id);
-            void runDue();
-          },
-          Math.min(Math.max(0, due - now), LONGEST_WAIT_MS),
-        ),
-      );
+      const due = dueTime(task, now);
+      if (errors.has(task.id) || done.has(task.id) || !Number.isFinite(due))
+        waiting.delete(task.id);
+      else waiting.set(task.id, due);
     }
+    timer.arm([...waiting.values()]);
   };
 
   const sendTask = async (task: SendTask): Promise<void> => {
@@ -101,11 +105,12 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
       const now = clock.now();
       let changed = false;
       for (const task of tasks)
-        if (Date.parse(task.dueAt) <= now && !errors.has(task.id)) {
+        if (dueTime(task, now) <= now && !errors.has(task.id)) {
           await sendTask(task);
           changed = true;
         }
-      armTimers(tasks.filter((t) => !done.has(t.id)));
+      waiting.clear();
+      arm(tasks);
       if (changed) notify();
     });
   }
@@ -132,7 +137,7 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
         },
       };
       await chain(() => store.schedule(task));
-      armTimers([task]);
+      arm([task]);
       notify();
       return task;
     },
@@ -147,9 +152,8 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
         if (task.payload.sentCopies >= copies.length) return null;
         await store.cancel(id);
         errors.delete(id);
-        const handle = timers.get(id);
-        if (handle !== undefined) clock.clearTimeout(handle);
-        timers.delete(id);
+        waiting.delete(id);
+        timer.arm([...waiting.values()]);
         const draft = draftFromStored(task.payload.message);
         notify();
         if (task.payload.sentCopies === 0) return draft;
@@ -182,10 +186,7 @@ export function createScheduledSendRunner(options: ScheduledSendOptions) {
     /** Runs what is due, then each task at its time; returns the stop function. */
     start(): () => void {
       void runDue();
-      return () => {
-        for (const t of timers.values()) clock.clearTimeout(t);
-        timers.clear();
-      };
+      return () => timer.stop();
     },
   };
 }

@@ -2,13 +2,11 @@
 // moved back, unread, to its folder when the chosen time comes.
 
 import { agentErrorText } from '../host/agent-caller.ts';
+import { createDueTimer, systemClock, type Clock } from '../host/wall-timer.ts';
 import {
   createChain,
-  createDueTimer,
   RETRY_MS,
-  systemClock,
   taskId,
-  type Clock,
   type ProductivityTask,
   type SnoozeTaskPayload,
   type TaskStore,

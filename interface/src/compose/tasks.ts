@@ -155,49 +155,5 @@ export function createChain() {
   };
 }
 
-export interface Clock {
-  now(): number;
-  setTimeout(fn: () => void, ms: number): unknown;
-  clearTimeout(handle: unknown): void;
-}
-
-export const systemClock: Clock = {
-  now: () => Date.now(),
-  setTimeout: (fn, ms) => setTimeout(fn, ms),
-  clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>),
-};
-
-/**
- * The longest single wait: a timer does not count the time the machine slept,
- * nor a change of the clock, so a far due time is looked at again each hour.
- */
-export const LONGEST_WAIT_MS = 60 * 60_000;
 /** A due task whose work failed is tried again after this. */
 export const RETRY_MS = 60_000;
-
-/**
- * One timeout at the earliest due time it is handed, none when there is none:
- * a runner wakes at its next task, never on a tick, and arms again whenever
- * its tasks change.
- */
-export function createDueTimer(clock: Clock, run: () => void) {
-  let handle: unknown = null;
-  const stop = (): void => {
-    if (handle !== null) clock.clearTimeout(handle);
-    handle = null;
-  };
-  return {
-    arm(dueTimes: number[]): void {
-      stop();
-      const times = dueTimes.filter(Number.isFinite);
-      if (!times.length) return;
-      const wait = Math.min(Math.max(Math.min(...times) - clock.now(), 0), LONGEST_WAIT_MS);
-      handle = clock.setTimeout(() => {
-        handle = null;
-        run();
-      }, wait);
-    },
-    armed: () => handle !== null,
-    stop,
-  };
-}

@@ -94,12 +94,14 @@ function byTimeOnePerMessage<T extends ReminderEntry>(entries: T[]): T[] {
     .filter((e) => (seen.has(e.messageId) ? false : (seen.add(e.messageId), true)));
 }
 
+/** The reminders reached since the last check, at most `maxLateMs` late (an hour unless given). */
 export function dueReminders<T extends ReminderEntry>(
   entries: readonly T[],
   lastCheck: Date | null,
   now: Date,
+  maxLateMs = 3_600_000,
 ): T[] {
-  const after = Math.max(lastCheck?.getTime() ?? -Infinity, now.getTime() - 3_600_000);
+  const after = Math.max(lastCheck?.getTime() ?? -Infinity, now.getTime() - maxLateMs);
   return byTimeOnePerMessage(
     entries.filter((e) => {
       const t = Date.parse(e.reminderTime);
