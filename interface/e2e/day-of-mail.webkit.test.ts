@@ -1,7 +1,7 @@
 // A day's mail in the real workstation window (WebKitGTK under Xvfb, driven
 // by WebDriver) over the real local agent, a Dovecot mailbox and the test
 // kit's SMTP server: mailto: links handed over at the first and at a second
-// start, the send notice after the undo delay, a second new message opening
+// start (waiting while a message is written), the send notice after the undo delay, a second new message opening
 // at its head, menus closing on Escape and the palette read without accents.
 //
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
@@ -147,15 +147,16 @@ describe('a day of mail in the workstation window', { skip }, () => {
   );
 
   test(
-    'a second start with a mailto: link hands it to this window and ends',
+    'a second start with a mailto: link while a message is open hands it to this window and ends; the link waits for that message to close',
     {
       timeout: 180_000,
     },
     async () => {
+      // The first link's message is still being written when the second comes.
       await session.run(
-        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+        `document.querySelector('${EDITOR} [name="subject"]').value = 'Bilan du 12 décembre, relu';
+         document.querySelector('${EDITOR} [name="subject"]').dispatchEvent(new Event('input', { bubbles: true }));`,
       );
-      await waitFor(session, `!document.querySelector('${EDITOR}')`, 30_000);
       const second = spawn(binary, [SECOND_LINK], {
         env: { ...process.env, ...env },
         stdio: 'ignore',
@@ -168,11 +169,26 @@ describe('a day of mail in the workstation window', { skip }, () => {
         if (code === undefined) second.kill('SIGKILL');
       }
       assert.equal(code, 0);
+      // Said, and the message being written left as it is.
+      await waitFor(
+        session,
+        `document.body.textContent.includes("Un lien « mailto: » attend : son message s'ouvrira dès que celui en cours sera envoyé ou fermé.")`,
+        60_000,
+      );
+      mkdirSync(SHOTS_DIR, { recursive: true });
+      writeFileSync(join(SHOTS_DIR, 'day-mailto-waiting.png'), await session.screenshot());
+      const written = await composeFields();
+      assert.equal(written!.subject, 'Bilan du 12 décembre, relu');
+      assert.match(written!.to, /dupont@example\.test/);
+      await session.run(
+        `document.querySelector('${EDITOR} [data-action="compose.discard"]').click();`,
+      );
       await waitFor(
         session,
         `document.querySelector('${EDITOR} [name="subject"]')?.value === 'Compte rendu opératoire'`,
         60_000,
       );
+      await waitFor(session, `!document.body.textContent.includes('Un lien « mailto: » attend')`);
       assert.match((await composeFields())!.to, /roux@example\.test/);
     },
   );

@@ -74,8 +74,13 @@ export function mountUpdates(
       .catch(() => undefined);
     watchComposing(doc, bridge);
     // The composer attaches itself to this queue when it can take a link.
-    const queue = createMailtoQueue(showMail, (held) =>
-      frame.setLine('mailto-waiting', held ? () => t('accounts.mailto.noMailbox') : null),
+    const queue = createMailtoQueue(showMail, (held, why) =>
+      frame.setLine(
+        'mailto-waiting',
+        held
+          ? () => t(why === 'busy' ? 'accounts.mailto.editorBusy' : 'accounts.mailto.noMailbox')
+          : null,
+      ),
     );
     mailto = queue;
     void takeMailtoLinks(bridge, (link) => queue.open(link));

@@ -242,11 +242,18 @@ export function mountComposeBar(
     view.refresh();
     renderReminders();
   });
-  // Without a mailbox to write from, a link waits (and the page says so) until one is added.
-  const detachMailto = options.mailto?.attach((request) => {
-    if (accounts().length === 0) return false;
-    controller.composeMailto(request);
-    return true;
+  // A link waits (and the page says so) without a mailbox to write from, until one is added,
+  // and while a message is being written, until its editor closes: it never replaces it.
+  const mailto = options.mailto;
+  const detachMailto = mailto?.attach((request) => {
+    if (accounts().length === 0) return 'no-mailbox';
+    return controller.composeMailto(request) || 'busy';
+  });
+  let composing = controller.isComposing();
+  const stopMailtoRetry = controller.subscribe(() => {
+    const now = controller.isComposing();
+    if (composing && !now) mailto?.retry();
+    composing = now;
   });
   const stopRunners = services.start();
   void controller.load();
@@ -258,6 +265,7 @@ export function mountComposeBar(
       stopRunners();
       stopShell();
       detachMailto?.();
+      stopMailtoRetry();
       stopLocale?.();
       view.dispose();
       context.win.removeEventListener('resize', place);

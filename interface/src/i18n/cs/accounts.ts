@@ -35,6 +35,20 @@ export const accounts = {
     'Neuloženo: klíčenka je zamčená. Odemkněte systémovou klíčenku a v liště zvolte „Zkusit znovu“; do té doby se nic neukládá.',
   'agent.error.storesShut':
     'Neuloženo: vaše uložená data zůstávají zavřená, protože úložiště hesel je poškozené (viz lišta).',
+  'agent.error.sendRefused': 'Odesílací server zprávu odmítl: nebyla odeslána.',
+  'agent.error.sendRefused.recipient':
+    '{code}: server odmítl příjemce ({recipients}). Zpráva nebyla odeslána: opravte adresu a odešlete ji znovu.',
+  'agent.error.sendRefused.recipients':
+    '{code}: server odmítl příjemce. Zpráva nebyla odeslána: zkontrolujte adresy a odešlete ji znovu.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: schránka příjemce je plná. Zpráva nebyla odeslána: zkuste to později nebo ho kontaktujte jinak.',
+  'agent.error.sendRefused.sender':
+    '{code}: server odmítl adresu odesílatele. Zpráva nebyla odeslána: zkontrolujte odesílací adresu účtu.',
+  'agent.error.sendRefused.message': '{code}: server zprávu odmítl. Nebyla odeslána.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: zpráva je pro server příliš velká. Nebyla odeslána: zmenšete přílohy.',
+  'agent.error.sendRefused.temporary':
+    '{code}: dočasné odmítnutí serverem. Zpráva nebyla odeslána: zkuste to později.',
   'accounts.localAgent.unavailable':
     'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
   'accounts.refused.notice':
@@ -45,6 +59,8 @@ export const accounts = {
     'Offline: {accounts}. Již synchronizovaná pošta zůstává dostupná; vaše zprávy a akce se odešlou, jakmile se spojení automaticky obnoví.',
   'accounts.mailto.noMailbox':
     'Odkaz mailto: čeká: nejprve přidejte poštovní schránku, pak se zpráva otevře.',
+  'accounts.mailto.editorBusy':
+    'Odkaz mailto: čeká: jeho zpráva se otevře, jakmile bude rozepsaná zpráva odeslána nebo zavřena.',
   'accounts.keyStore.file':
     'Na tomto počítači neodpovídá žádná systémová klíčenka (služba Secret Service): klíč šifrující vaše data je uložen v souboru, který můžete číst jen vy. Nainstalujte gnome-keyring (nebo jinou službu Secret Service, například KeePassXC) a restartujte VOLDRANE: klíč se do ní přesune a soubor bude smazán.',
   'accounts.keyStore.memory':

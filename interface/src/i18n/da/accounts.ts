@@ -35,6 +35,20 @@ export const accounts = {
     'Ikke gemt: nøgleringen er låst. Lås systemets nøglering op, og vælg “Prøv igen” i banneret; indtil da gemmes intet.',
   'agent.error.storesShut':
     'Ikke gemt: dine gemte data forbliver lukkede, fordi adgangskodelageret er beskadiget (se banneret).',
+  'agent.error.sendRefused': 'Udgående server afviste beskeden: den blev ikke sendt.',
+  'agent.error.sendRefused.recipient':
+    '{code}: serveren afviste modtageren ({recipients}). Beskeden blev ikke sendt: ret adressen, og send den igen.',
+  'agent.error.sendRefused.recipients':
+    '{code}: serveren afviste en modtager. Beskeden blev ikke sendt: kontrollér adresserne, og send den igen.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: modtagerens postkasse er fuld. Beskeden blev ikke sendt: prøv igen senere, eller kontakt vedkommende på anden vis.',
+  'agent.error.sendRefused.sender':
+    '{code}: serveren afviste afsenderadressen. Beskeden blev ikke sendt: kontrollér kontoens afsenderadresse.',
+  'agent.error.sendRefused.message': '{code}: serveren afviste beskeden. Den blev ikke sendt.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: beskeden er for stor til serveren. Den blev ikke sendt: gør vedhæftningerne mindre.',
+  'agent.error.sendRefused.temporary':
+    '{code}: midlertidigt afvist af serveren. Beskeden blev ikke sendt: prøv igen senere.',
   'accounts.localAgent.unavailable':
     'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
   'accounts.refused.notice':
@@ -45,6 +59,8 @@ export const accounts = {
     'Offline: {accounts}. Allerede synkroniseret post kan stadig læses; dine afsendelser og handlinger sendes, så snart forbindelsen automatisk er tilbage.',
   'accounts.mailto.noMailbox':
     'Et mailto:-link venter: tilføj først en postkasse, så åbner beskeden derefter.',
+  'accounts.mailto.editorBusy':
+    'Et mailto:-link venter: dets besked åbnes, så snart den besked, du skriver, er sendt eller lukket.',
   'accounts.keyStore.file':
     'Ingen systemnøglering (Secret Service) svarer på denne arbejdsstation: nøglen, der krypterer dine data, opbevares i en fil, som kun du kan læse. Installér gnome-keyring (eller en anden Secret Service, f.eks. KeePassXC), og genstart VOLDRANE: nøglen flyttes dertil, og filen slettes.',
   'accounts.keyStore.memory':

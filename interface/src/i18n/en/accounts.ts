@@ -35,6 +35,20 @@ export const accounts = {
     'Not kept: keyring locked. Unlock the system keyring, then choose “Retry” in the banner; until then nothing is saved.',
   'agent.error.storesShut':
     'Not kept: your saved data stays closed because the password store is damaged (see the banner).',
+  'agent.error.sendRefused': 'The sending server refused the message: it was not sent.',
+  'agent.error.sendRefused.recipient':
+    '{code}: recipient refused by the server ({recipients}). The message was not sent: correct the address, then send it again.',
+  'agent.error.sendRefused.recipients':
+    '{code}: recipient refused by the server. The message was not sent: check the addresses, then send it again.',
+  'agent.error.sendRefused.mailboxFull':
+    "{code}: the recipient's mailbox is full. The message was not sent: try again later or reach them another way.",
+  'agent.error.sendRefused.sender':
+    "{code}: sender address refused by the server. The message was not sent: check the account's sending address.",
+  'agent.error.sendRefused.message': '{code}: message refused by the server. It was not sent.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: message too large for the server. It was not sent: make the attachments smaller.',
+  'agent.error.sendRefused.temporary':
+    '{code}: refused by the server for now. The message was not sent: try again later.',
   'accounts.localAgent.unavailable':
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
   'accounts.refused.notice':
@@ -45,6 +59,8 @@ export const accounts = {
     'Offline: {accounts}. Mail already synchronised stays readable; your messages and actions will go out as soon as the connection comes back.',
   'accounts.mailto.noMailbox':
     'A mailto: link is waiting: add a mailbox first, and the message will open then.',
+  'accounts.mailto.editorBusy':
+    'A mailto: link is waiting: its message will open once the one being written is sent or closed.',
   'accounts.keyStore.file':
     'No system keyring (Secret Service) answers on this computer: the key that encrypts your data is kept in a file only you can read. Install gnome-keyring (or another Secret Service, such as KeePassXC), then restart VOLDRANE: the key will move into it and the file will be deleted.',
   'accounts.keyStore.memory':

@@ -36,6 +36,21 @@ export const accounts = {
     'Níor coinníodh: tá an fáinne eochracha faoi ghlas. Díghlasáil fáinne eochracha an chórais agus roghnaigh “Bain triail eile as” sa bhratach; go dtí sin ní shábháiltear aon rud.',
   'agent.error.storesShut':
     'Níor coinníodh: fanann do shonraí sábháilte dúnta mar go bhfuil stór na bhfocal faire damáistithe (féach an bhratach).',
+  'agent.error.sendRefused': 'Dhiúltaigh an freastalaí seolta don teachtaireacht: níor seoladh í.',
+  'agent.error.sendRefused.recipient':
+    '{code}: dhiúltaigh an freastalaí don fhaighteoir ({recipients}). Níor seoladh an teachtaireacht: ceartaigh an seoladh, ansin seol arís í.',
+  'agent.error.sendRefused.recipients':
+    "{code}: dhiúltaigh an freastalaí d'fhaighteoir. Níor seoladh an teachtaireacht: seiceáil na seoltaí, ansin seol arís í.",
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: tá bosca poist an fhaighteora lán. Níor seoladh an teachtaireacht: bain triail eile as ar ball nó déan teagmháil ar bhealach eile.',
+  'agent.error.sendRefused.sender':
+    '{code}: dhiúltaigh an freastalaí do sheoladh an tseoltóra. Níor seoladh an teachtaireacht: seiceáil seoladh seolta an chuntais.',
+  'agent.error.sendRefused.message':
+    '{code}: dhiúltaigh an freastalaí don teachtaireacht. Níor seoladh í.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: tá an teachtaireacht rómhór don fhreastalaí. Níor seoladh í: laghdaigh na ceangaltáin.',
+  'agent.error.sendRefused.temporary':
+    '{code}: diúltú sealadach ón bhfreastalaí. Níor seoladh an teachtaireacht: bain triail eile as ar ball.',
   'accounts.localAgent.unavailable':
     'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
   'accounts.refused.notice':
@@ -46,6 +61,8 @@ export const accounts = {
     'As líne: {accounts}. Is féidir an post atá sioncronaithe cheana a léamh fós; seolfar do sheoltaí agus do ghníomhartha a luaithe a athbhunófar an ceangal go huathoibríoch.',
   'accounts.mailto.noMailbox':
     'Tá nasc mailto: ag fanacht: cuir bosca poist leis ar dtús, agus osclófar an teachtaireacht ansin.',
+  'accounts.mailto.editorBusy':
+    'Tá nasc mailto: ag fanacht: osclófar a theachtaireacht a luaithe a sheoltar nó a dhúntar an ceann atá á scríobh.',
   'accounts.keyStore.file':
     'Níl aon fháinne eochracha córais (seirbhís Secret Service) ag freagairt ar an ríomhaire seo: coinnítear an eochair a chriptíonn do shonraí i gcomhad nach féidir le duine ar bith ach tusa a léamh. Suiteáil gnome-keyring (nó seirbhís Secret Service eile, mar KeePassXC) agus atosaigh VOLDRANE: stórálfar an eochair ansin agus scriosfar an comhad.',
   'accounts.keyStore.memory':

@@ -35,6 +35,20 @@ export const accounts = {
     'Non conservato: portachiavi bloccato. Sblocchi il portachiavi di sistema e scelga «Riprova» nel banner; fino ad allora nulla viene salvato.',
   'agent.error.storesShut':
     'Non conservato: i dati salvati restano chiusi perché l’archivio delle password è danneggiato (veda il banner).',
+  'agent.error.sendRefused': 'Il server di invio ha rifiutato il messaggio: non è stato inviato.',
+  'agent.error.sendRefused.recipient':
+    "{code}: destinatario rifiutato dal server ({recipients}). Il messaggio non è stato inviato: correggi l'indirizzo, poi invialo di nuovo.",
+  'agent.error.sendRefused.recipients':
+    '{code}: destinatario rifiutato dal server. Il messaggio non è stato inviato: controlla gli indirizzi, poi invialo di nuovo.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: la casella del destinatario è piena. Il messaggio non è stato inviato: riprova più tardi o contattalo in altro modo.',
+  'agent.error.sendRefused.sender':
+    "{code}: indirizzo del mittente rifiutato dal server. Il messaggio non è stato inviato: controlla l'indirizzo di invio dell'account.",
+  'agent.error.sendRefused.message': '{code}: messaggio rifiutato dal server. Non è stato inviato.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: messaggio troppo grande per il server. Non è stato inviato: riduci gli allegati.',
+  'agent.error.sendRefused.temporary':
+    '{code}: rifiuto temporaneo del server. Il messaggio non è stato inviato: riprova più tardi.',
   'accounts.localAgent.unavailable':
     'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
   'accounts.refused.notice':
@@ -45,6 +59,8 @@ export const accounts = {
     'Non in linea: {accounts}. La posta già sincronizzata resta consultabile; i suoi invii e le sue azioni partiranno non appena la connessione si ristabilirà automaticamente.',
   'accounts.mailto.noMailbox':
     'Un link mailto: è in attesa: aggiungi prima una casella di posta, poi il messaggio si aprirà.',
+  'accounts.mailto.editorBusy':
+    'Un link mailto: è in attesa: il suo messaggio si aprirà appena quello in corso sarà inviato o chiuso.',
   'accounts.keyStore.file':
     'Nessun portachiavi di sistema (servizio Secret Service) risponde su questa postazione: la chiave che cifra i suoi dati è conservata in un file che solo lei può leggere. Installi gnome-keyring (o un altro servizio Secret Service, come KeePassXC) e riavvii VOLDRANE: la chiave vi sarà conservata e il file eliminato.',
   'accounts.keyStore.memory':

@@ -35,6 +35,21 @@ export const accounts = {
     'Niet bewaard: sleutelbos vergrendeld. Ontgrendel de systeemsleutelbos en kies ‘Opnieuw proberen’ in de melding; tot dan wordt niets opgeslagen.',
   'agent.error.storesShut':
     'Niet bewaard: uw opgeslagen gegevens blijven gesloten omdat de wachtwoordopslag beschadigd is (zie de melding).',
+  'agent.error.sendRefused': 'De verzendserver heeft het bericht geweigerd: het is niet verzonden.',
+  'agent.error.sendRefused.recipient':
+    '{code}: ontvanger geweigerd door de server ({recipients}). Het bericht is niet verzonden: corrigeer het adres en verzend het opnieuw.',
+  'agent.error.sendRefused.recipients':
+    '{code}: ontvanger geweigerd door de server. Het bericht is niet verzonden: controleer de adressen en verzend het opnieuw.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: de mailbox van de ontvanger is vol. Het bericht is niet verzonden: probeer het later opnieuw of bereik de ontvanger op een andere manier.',
+  'agent.error.sendRefused.sender':
+    '{code}: afzenderadres geweigerd door de server. Het bericht is niet verzonden: controleer het verzendadres van het account.',
+  'agent.error.sendRefused.message':
+    '{code}: bericht geweigerd door de server. Het is niet verzonden.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: bericht te groot voor de server. Het is niet verzonden: maak de bijlagen kleiner.',
+  'agent.error.sendRefused.temporary':
+    '{code}: tijdelijk geweigerd door de server. Het bericht is niet verzonden: probeer het later opnieuw.',
   'accounts.localAgent.unavailable':
     'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
   'accounts.refused.notice':
@@ -45,6 +60,8 @@ export const accounts = {
     'Offline: {accounts}. Al gesynchroniseerde mail blijft leesbaar; uw verzendingen en acties gaan weg zodra de verbinding automatisch is hersteld.',
   'accounts.mailto.noMailbox':
     'Een mailto:-link wacht: voeg eerst een mailbox toe, daarna opent het bericht.',
+  'accounts.mailto.editorBusy':
+    'Een mailto:-link wacht: het bericht ervan opent zodra het bericht dat u schrijft is verzonden of gesloten.',
   'accounts.keyStore.file':
     'Op deze werkplek reageert geen systeemsleutelbos (Secret Service): de sleutel die uw gegevens versleutelt, staat in een bestand dat alleen u kunt lezen. Installeer gnome-keyring (of een andere Secret Service, zoals KeePassXC) en start VOLDRANE opnieuw: de sleutel wordt daarin opgeslagen en het bestand verwijderd.',
   'accounts.keyStore.memory':

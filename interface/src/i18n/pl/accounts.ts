@@ -35,6 +35,20 @@ export const accounts = {
     'Nie zachowano: pęk kluczy jest zablokowany. Odblokuj systemowy pęk kluczy i wybierz „Spróbuj ponownie” na pasku; do tego czasu nic nie jest zapisywane.',
   'agent.error.storesShut':
     'Nie zachowano: zapisane dane pozostają zamknięte, ponieważ magazyn haseł jest uszkodzony (zobacz pasek).',
+  'agent.error.sendRefused': 'Serwer wysyłający odrzucił wiadomość: nie została wysłana.',
+  'agent.error.sendRefused.recipient':
+    '{code}: serwer odrzucił odbiorcę ({recipients}). Wiadomość nie została wysłana: popraw adres i wyślij ją ponownie.',
+  'agent.error.sendRefused.recipients':
+    '{code}: serwer odrzucił odbiorcę. Wiadomość nie została wysłana: sprawdź adresy i wyślij ją ponownie.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: skrzynka odbiorcy jest pełna. Wiadomość nie została wysłana: spróbuj później lub skontaktuj się inaczej.',
+  'agent.error.sendRefused.sender':
+    '{code}: serwer odrzucił adres nadawcy. Wiadomość nie została wysłana: sprawdź adres wysyłania konta.',
+  'agent.error.sendRefused.message': '{code}: serwer odrzucił wiadomość. Nie została wysłana.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: wiadomość jest za duża dla serwera. Nie została wysłana: zmniejsz załączniki.',
+  'agent.error.sendRefused.temporary':
+    '{code}: tymczasowa odmowa serwera. Wiadomość nie została wysłana: spróbuj później.',
   'accounts.localAgent.unavailable':
     'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
   'accounts.refused.notice':
@@ -45,6 +59,8 @@ export const accounts = {
     'Brak połączenia: {accounts}. Już zsynchronizowana poczta pozostaje dostępna; wiadomości i działania zostaną wysłane, gdy połączenie zostanie automatycznie przywrócone.',
   'accounts.mailto.noMailbox':
     'Link mailto: czeka: najpierw dodaj skrzynkę pocztową, a potem otworzy się wiadomość.',
+  'accounts.mailto.editorBusy':
+    'Link mailto: czeka: jego wiadomość otworzy się, gdy pisana wiadomość zostanie wysłana lub zamknięta.',
   'accounts.keyStore.file':
     'Żaden systemowy pęk kluczy (usługa Secret Service) nie odpowiada na tym komputerze: klucz szyfrujący dane jest przechowywany w pliku, który może odczytać tylko bieżący użytkownik. Proszę zainstalować gnome-keyring (lub inną usługę Secret Service, np. KeePassXC) i ponownie uruchomić VOLDRANE: klucz zostanie tam przeniesiony, a plik usunięty.',
   'accounts.keyStore.memory':

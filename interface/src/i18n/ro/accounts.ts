@@ -35,6 +35,20 @@ export const accounts = {
     'Nepăstrat: portcheiul este blocat. Deblocați portcheiul sistemului și alegeți „Reîncearcă” în bandă; până atunci nu se salvează nimic.',
   'agent.error.storesShut':
     'Nepăstrat: datele salvate rămân închise deoarece depozitul de parole este deteriorat (vedeți banda).',
+  'agent.error.sendRefused': 'Serverul de trimitere a refuzat mesajul: nu a fost trimis.',
+  'agent.error.sendRefused.recipient':
+    '{code}: serverul a refuzat destinatarul ({recipients}). Mesajul nu a fost trimis: corectați adresa, apoi trimiteți-l din nou.',
+  'agent.error.sendRefused.recipients':
+    '{code}: serverul a refuzat un destinatar. Mesajul nu a fost trimis: verificați adresele, apoi trimiteți-l din nou.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: căsuța destinatarului este plină. Mesajul nu a fost trimis: încercați mai târziu sau contactați-l altfel.',
+  'agent.error.sendRefused.sender':
+    '{code}: serverul a refuzat adresa expeditorului. Mesajul nu a fost trimis: verificați adresa de trimitere a contului.',
+  'agent.error.sendRefused.message': '{code}: serverul a refuzat mesajul. Nu a fost trimis.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: mesaj prea mare pentru server. Nu a fost trimis: micșorați atașamentele.',
+  'agent.error.sendRefused.temporary':
+    '{code}: refuz temporar al serverului. Mesajul nu a fost trimis: încercați mai târziu.',
   'accounts.localAgent.unavailable':
     'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
   'accounts.refused.notice':
@@ -45,6 +59,8 @@ export const accounts = {
     'Deconectat: {accounts}. Corespondența deja sincronizată rămâne disponibilă; trimiterile și acțiunile dumneavoastră vor pleca de îndată ce conexiunea se restabilește automat.',
   'accounts.mailto.noMailbox':
     'Un link mailto: așteaptă: adăugați mai întâi o căsuță poștală, apoi mesajul se va deschide.',
+  'accounts.mailto.editorBusy':
+    'Un link mailto: așteaptă: mesajul lui se va deschide imediat ce mesajul în curs este trimis sau închis.',
   'accounts.keyStore.file':
     'Niciun portchei al sistemului (serviciul Secret Service) nu răspunde pe această stație: cheia care vă criptează datele este păstrată într-un fișier pe care doar dumneavoastră îl puteți citi. Instalați gnome-keyring (sau alt serviciu Secret Service, precum KeePassXC), apoi reporniți VOLDRANE: cheia va fi păstrată acolo, iar fișierul va fi șters.',
   'accounts.keyStore.memory':
