@@ -87,7 +87,10 @@ test('the demo mailbox lists, opens a message read, moves it and undoes the move
     locale: 'fr',
     now: new Date(),
   });
-  assert.match(toolbar, /<select name="destFolder"[^>]*><option value="Drafts">Brouillons/);
+  assert.match(
+    toolbar,
+    /<select name="destFolder"[^>]*><option value="" selected>Choisir un dossier…<\/option><option value="Drafts">Brouillons/,
+  );
   assert.doesNotMatch(toolbar, /<option value="INBOX">/, 'the shown folder is no target');
   c.runListAction('messageList.bulkMove', el({}, { destFolder: 'Archive' }));
   await until(() => c.getList()!.getModel().undoAction?.count === 2, 'the move offers its undo');

@@ -64,6 +64,11 @@ export function installInboxEvents(inboxHost: RenderHost, controller: AppShellCo
     if (field) void controller.reading.runAction('message.find.input', field);
   });
   inboxHost.addEventListener('change', keepEditorFields);
+  // The folder chosen in the reading pane's move menu: the move acts on that choice alone.
+  inboxHost.addEventListener('change', (event) => {
+    const form = event.target?.closest('form[data-role="move-form"]') ?? null;
+    if (form) void controller.reading.runAction('message.move.choose', form);
+  });
   // Enter in the search field searches; the page itself is never submitted.
   inboxHost.addEventListener('submit', (event) => {
     event.preventDefault();

@@ -96,7 +96,8 @@ export function renderListToolbar(
     if (options)
       parts.push(
         '<form data-role="bulk-move">',
-        `<select name="destFolder" aria-label="${escapeHtml(t('messageList.bulkMove.label'))}">${options}</select>`,
+        // No folder until the user picks one: a click never moves to a folder nobody chose.
+        `<select name="destFolder" aria-label="${escapeHtml(t('messageList.bulkMove.label'))}"><option value="" selected>${escapeHtml(t('messageList.bulkMove.choose'))}</option>${options}</select>`,
         button('messageList.bulkMove', 'messageList.bulkMove.action', busy),
         '</form>',
       );

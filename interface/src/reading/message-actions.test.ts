@@ -1,11 +1,13 @@
 // The open message's own actions: the sender, the clipboard, reading aloud,
-// back to list, links, header addresses and printing.
+// back to list, links, header addresses, printing, and moves.
 
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { en } from '../i18n/en/index.ts';
 import { fr } from '../i18n/fr/index.ts';
+import type { UndoBatch } from '../message-list/undo.ts';
 import { setup, opened } from './testing/pane-setup.ts';
+import { toolbar } from './toolbar-view.ts';
 
 test('the sender: searched for in the list, or filed in the contacts once', async (t) => {
   const searched: string[] = [];
@@ -337,4 +339,85 @@ test('printing writes the shell’s print page of the message in the interface�
       assert.match(printed[0]!, /<pre>Bonjour<\/pre>/);
       assert.match(printed[0]!, /default-src &#39;none&#39;/);
     });
+});
+
+test('the move menu starts on no folder, or the last one moved to; a move acts on the choice and can be undone', async () => {
+  const undoable: UndoBatch[] = [];
+  const folders = [
+    { path: 'INBOX', specialUse: 'inbox' },
+    { path: 'Sent', specialUse: 'sent' },
+    { path: 'Patients', specialUse: null },
+    { path: 'Trash', specialUse: 'trash' },
+  ];
+  const messages = Object.fromEntries(
+    ['m1', 'm2', 'm3'].map((id) => [
+      id,
+      { id, folder: 'INBOX', messageId: `<${id}@cabinet.example>`, subject: id, seen: true },
+    ]),
+  );
+  const { reading, target, el, calls } = setup({
+    messages,
+    onUndoable: (batch) => undoable.push(batch),
+  });
+  // The toolbar as the pane draws it, in French.
+  const html = () => {
+    const pane = opened(reading);
+    return toolbar(pane.model, pane.options, {
+      t: (key) => fr[key] ?? key,
+      plural: (key) => fr[`${key}.other`] ?? key,
+      locale: 'fr',
+      hooks: {},
+      dock: { side: 'bottom', state: 'open', chosenTab: null, seenSource: new Set() },
+      selectedTab: () => null,
+    });
+  };
+  await reading.open(target('m1', folders));
+  assert.equal(opened(reading).options.moveTarget, '');
+  assert.match(
+    html(),
+    /<option value="" selected>Choisir un dossier…<\/option><option value="Sent">/,
+  );
+  assert.match(html(), /<button type="button" data-action="message.moveTo"[^>]* disabled/);
+  // A click without a choice moves nothing, and says nothing is wrong.
+  await reading.runAction('message.moveTo', el({ 'data-message-id': 'm1' }));
+  assert.deepEqual(
+    calls.filter((c) => c.method === 'moveMessage'),
+    [],
+  );
+  assert.deepEqual(opened(reading).options.errors, {});
+
+  await reading.runAction(
+    'message.move.choose',
+    el({ 'data-message-id': 'm1' }, { destFolder: 'Patients' }),
+  );
+  assert.match(html(), /<option value="Patients" selected>/);
+  await reading.runAction('message.moveTo', el({ 'data-message-id': 'm1' }));
+  assert.deepEqual(
+    calls.filter((c) => c.method === 'moveMessage').map((c) => c.params),
+    [{ accountId: 'a1', messageId: 'm1', destFolder: 'Patients' }],
+  );
+  assert.deepEqual(undoable, [
+    {
+      kind: 'move',
+      moves: [
+        { accountId: 'a1', messageId: '<m1@cabinet.example>', from: 'INBOX', to: 'Patients' },
+      ],
+      copies: [],
+      flags: {},
+      pins: {},
+    },
+  ]);
+
+  // The next message of the account starts on that folder; another account's on none.
+  await reading.open(target('m2', folders));
+  assert.equal(opened(reading).options.moveTarget, 'Patients');
+  await reading.open(target('m3', folders, 'a2'));
+  assert.equal(opened(reading).options.moveTarget, '');
+
+  // Sent to the trash from the pane, it can be taken back too.
+  await reading.runAction('message.delete', el({ 'data-message-id': 'm3' }));
+  assert.deepEqual(undoable.at(-1)?.kind, 'trash');
+  assert.deepEqual(undoable.at(-1)?.moves, [
+    { accountId: 'a2', messageId: '<m3@cabinet.example>', from: 'INBOX', to: 'Trash' },
+  ]);
 });

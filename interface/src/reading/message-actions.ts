@@ -9,6 +9,7 @@ import { safeFileName } from '../mail/attachment-safety.ts';
 import { printPage } from './print-pages.ts';
 import { buildReadingModel, type ReadingModel } from './reading-model.ts';
 import { normalizeSender } from '../mail/sorting-lists.ts';
+import { changedAnything, emptyUndo, type UndoKind } from '../message-list/undo.ts';
 import { addressOf, fieldValue, type PaneContext, type PaneActions } from './pane-context.ts';
 import {
   SOURCE_MAX_BYTES,
@@ -49,12 +50,28 @@ export function messageActions(
     });
   };
 
-  const moveTo = (key: string, destFolder: string | null): Promise<void> =>
+  /** Moves the open message; the list's undo banner then offers to take the move back. */
+  const moveTo = (
+    key: string,
+    destFolder: string | null,
+    kind: Exclude<UndoKind, 'copy' | 'quickStep'>,
+  ): Promise<void> =>
     run(key, async () => {
       const current = open()!;
       if (!destFolder) throw new Error(paneErrors.destinationMissing);
-      await agent.moveMessage({ ...current.options.place, destFolder });
-      options.onRemoved?.(current.options.place);
+      const { place, message } = current.options;
+      await agent.moveMessage({ ...place, destFolder });
+      if (kind === 'move') ctx.movedTo(place.accountId, destFolder);
+      const batch = emptyUndo(kind);
+      if (message.messageId)
+        batch.moves.push({
+          accountId: place.accountId,
+          messageId: message.messageId,
+          from: message.folder,
+          to: destFolder,
+        });
+      if (changedAnything(batch)) options.onUndoable?.(batch);
+      options.onRemoved?.(place);
     });
 
   const openLink = (url: string): Promise<void> =>
@@ -281,25 +298,32 @@ export function messageActions(
         patch({ message: { ...open()!.options.message, seen } });
         options.onMarkedRead?.(current.options.place);
       }),
-    'message.archive': () => moveTo('archive', folderOf('archive')),
-    'message.junk': () => moveTo('junk', folderOf('junk')),
-    'message.notJunk': () => moveTo('junk', folderOf('inbox') ?? 'INBOX'),
-    'message.delete': () =>
-      run('delete', async () => {
-        const current = open()!;
-        const trash = folderOf('trash');
-        if (trash && current.options.message.folder !== trash)
-          await agent.moveMessage({ ...current.options.place, destFolder: trash });
-        else await agent.deleteMessage(current.options.place);
+    'message.archive': () => moveTo('archive', folderOf('archive'), 'archive'),
+    'message.junk': () => moveTo('junk', folderOf('junk'), 'junk'),
+    'message.notJunk': () => moveTo('junk', folderOf('inbox') ?? 'INBOX', 'notJunk'),
+    'message.delete': () => {
+      const current = open()!;
+      const trash = folderOf('trash');
+      if (trash && current.options.message.folder !== trash)
+        return moveTo('delete', trash, 'trash');
+      return run('delete', async () => {
+        await agent.deleteMessage(current.options.place);
         options.onRemoved?.(current.options.place);
-      }),
-    'message.moveTo': (e) => moveTo('move', fieldValue(e, 'destFolder')),
-    'message.copyTo': (e) =>
-      run('move', async () => {
-        const destFolder = fieldValue(e, 'destFolder');
-        if (!destFolder) throw new Error(paneErrors.destinationMissing);
+      });
+    },
+    // The move menu's choice, kept through the pane's redraws; the buttons act on it only.
+    'message.move.choose': (e) => patch({ moveTarget: fieldValue(e, 'destFolder') ?? '' }),
+    'message.moveTo': () => {
+      const chosen = open()!.options.moveTarget;
+      return chosen ? moveTo('move', chosen, 'move') : undefined;
+    },
+    'message.copyTo': () => {
+      const destFolder = open()!.options.moveTarget;
+      if (!destFolder) return;
+      return run('move', async () => {
         await agent.copyMessage({ ...open()!.options.place, destFolder });
-      }),
+      });
+    },
     'message.viewSource': () =>
       run('source', async (mine) => {
         const bytes = await rawBytes(open()!.options.place);

@@ -332,6 +332,7 @@ export function messageOpening(
         similar: null,
         similarOffered:
           !!hooks.findSimilarMessages && section(settings, 'aiAssistant').enabled === true,
+        moveTarget: ctx.moveTargetFor(place.accountId, next.folders, message.folder),
         scheduled: null,
         senderContact: null,
         thread: threadOf(options.conversation?.(next.rowId) ?? [], place),

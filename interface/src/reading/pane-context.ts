@@ -79,6 +79,8 @@ export function createPaneContext(options: ReadingPaneOptions) {
   let pane: ReadingPaneModel = null;
   let ticket = 0;
   let target: OpenTarget | null = null;
+  // The folder each account's messages were last moved to from the pane.
+  const lastMoves = new Map<string, string>();
   const listeners = new Set<() => void>();
   const emit = (): void => {
     for (const listener of [...listeners]) listener();
@@ -226,6 +228,14 @@ export function createPaneContext(options: ReadingPaneOptions) {
     target: (): OpenTarget | null => target,
     setTarget(next: OpenTarget | null): void {
       target = next;
+    },
+    /** Where the move menu starts for a message: the account's last move target, when it applies. */
+    moveTargetFor(accountId: string, folders: readonly { path: string }[], from: string): string {
+      const last = lastMoves.get(accountId) ?? '';
+      return last !== from && folders.some((f) => f.path === last) ? last : '';
+    },
+    movedTo(accountId: string, path: string): void {
+      lastMoves.set(accountId, path);
     },
     open,
     patch,

@@ -137,6 +137,11 @@ export interface ReadingState {
   similar: { id: string; subject: string; from: string; folder: string }[] | null;
   /** The assistant is on and the agent can look for similar messages. */
   similarOffered: boolean;
+  /**
+   * The folder chosen in the move menu: none until the user chooses one (or the one
+   * last moved to in this account), so no click moves a message to a folder nobody picked.
+   */
+  moveTarget: string;
   /** The note of the snooze or follow-up just set. */
   scheduled: 'snoozed' | 'followUp' | null;
   /** The other listed messages of the open message's conversation, oldest first. */

@@ -46,15 +46,22 @@ export function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewCont
     ),
   );
   const targets = s.folders.filter((f) => f.path !== s.message.folder);
+  // The menu starts on no folder (or the last one moved to): the buttons wait for a choice.
+  const chosen = targets.some((f) => f.path === s.moveTarget) ? s.moveTarget : '';
+  const unchosen: Record<string, string> = chosen ? {} : { disabled: '' };
   const move = targets.length
-    ? `<form data-role="move-form" data-form="message.move">` +
+    ? `<form data-role="move-form" data-form="message.move"${attr('data-message-id', id)}>` +
       `<select name="destFolder"${attr('aria-label', t('readingPane.move.label'))}>` +
+      `<option value=""${chosen ? '' : ' selected'}>${escapeHtml(t('readingPane.move.choose'))}</option>` +
       targets
-        .map((f) => `<option${attr('value', f.path)}>${escapeHtml(folderName(f, t))}</option>`)
+        .map(
+          (f) =>
+            `<option${attr('value', f.path)}${f.path === chosen ? ' selected' : ''}>${escapeHtml(folderName(f, t))}</option>`,
+        )
         .join('') +
       '</select>' +
-      button(id, 'message.moveTo', t('readingPane.action.moveTo'), {}, s, 'move') +
-      button(id, 'message.copyTo', t('readingPane.action.copyTo'), {}, s, 'move') +
+      button(id, 'message.moveTo', t('readingPane.action.moveTo'), unchosen, s, 'move') +
+      button(id, 'message.copyTo', t('readingPane.action.copyTo'), unchosen, s, 'move') +
       '</form>'
     : '';
   const presets = (kind: 'snooze' | 'followUp', action: string, values: readonly string[]) =>

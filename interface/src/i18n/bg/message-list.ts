@@ -79,6 +79,7 @@ export const messageList = {
   'messageList.clearChecked': 'Премахване на избора',
   'messageList.bulkMove.label': 'Преместване в',
   'messageList.bulkMove.action': 'Преместване',
+  'messageList.bulkMove.choose': 'Изберете папка…',
   'messageList.filter.all': 'Всички',
   'messageList.filter.unread': 'Непрочетени',
   'messageList.filter.flagged': 'С флаг',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Спиране на четенето',
   'readingPane.action.blockSender': 'Блокиране на подателя',
   'readingPane.move.label': 'Целева папка',
+  'readingPane.move.choose': 'Изберете папка…',
   'readingPane.view.html': 'HTML изглед',
   'readingPane.view.text': 'Само текст',
   'readingPane.header.sender': 'Изпратено от',

@@ -78,6 +78,7 @@ export const messageList = {
   'messageList.clearChecked': 'Zrušit výběr',
   'messageList.bulkMove.label': 'Přesunout do',
   'messageList.bulkMove.action': 'Přesunout',
+  'messageList.bulkMove.choose': 'Vyberte složku…',
   'messageList.filter.all': 'Vše',
   'messageList.filter.unread': 'Nepřečtené',
   'messageList.filter.flagged': 'S příznakem',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Zastavit čtení',
   'readingPane.action.blockSender': 'Blokovat odesílatele',
   'readingPane.move.label': 'Cílová složka',
+  'readingPane.move.choose': 'Vyberte složku…',
   'readingPane.view.html': 'Zobrazení HTML',
   'readingPane.view.text': 'Prostý text',
   'readingPane.header.sender': 'Odesláno od',

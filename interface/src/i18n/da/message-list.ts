@@ -78,6 +78,7 @@ export const messageList = {
   'messageList.clearChecked': 'Fjern al markering',
   'messageList.bulkMove.label': 'Flyt til',
   'messageList.bulkMove.action': 'Flyt',
+  'messageList.bulkMove.choose': 'Vælg en mappe…',
   'messageList.filter.all': 'Alle',
   'messageList.filter.unread': 'Ulæste',
   'messageList.filter.flagged': 'Markerede',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Stop oplæsningen',
   'readingPane.action.blockSender': 'Bloker afsenderen',
   'readingPane.move.label': 'Destinationsmappe',
+  'readingPane.move.choose': 'Vælg en mappe…',
   'readingPane.view.html': 'HTML-visning',
   'readingPane.view.text': 'Kun tekst',
   'readingPane.header.sender': 'Sendt af',

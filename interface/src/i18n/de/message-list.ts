@@ -80,6 +80,7 @@ export const messageList = {
   'messageList.clearChecked': 'Auswahl aufheben',
   'messageList.bulkMove.label': 'Verschieben nach',
   'messageList.bulkMove.action': 'Verschieben',
+  'messageList.bulkMove.choose': 'Ordner wählen…',
   'messageList.filter.all': 'Alle',
   'messageList.filter.unread': 'Ungelesen',
   'messageList.filter.flagged': 'Gekennzeichnet',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Vorlesen beenden',
   'readingPane.action.blockSender': 'Absender blockieren',
   'readingPane.move.label': 'Zielordner',
+  'readingPane.move.choose': 'Ordner wählen…',
   'readingPane.view.html': 'HTML-Ansicht',
   'readingPane.view.text': 'Nur Text',
   'readingPane.header.sender': 'Gesendet von',

@@ -81,6 +81,7 @@ export const messageList = {
   'messageList.clearChecked': 'Αποεπιλογή όλων',
   'messageList.bulkMove.label': 'Μετακίνηση σε',
   'messageList.bulkMove.action': 'Μετακίνηση',
+  'messageList.bulkMove.choose': 'Επιλέξτε φάκελο…',
   'messageList.filter.all': 'Όλα',
   'messageList.filter.unread': 'Μη αναγνωσμένα',
   'messageList.filter.flagged': 'Σε παρακολούθηση',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Διακοπή ανάγνωσης',
   'readingPane.action.blockSender': 'Αποκλεισμός αποστολέα',
   'readingPane.move.label': 'Φάκελος προορισμού',
+  'readingPane.move.choose': 'Επιλέξτε φάκελο…',
   'readingPane.view.html': 'Προβολή HTML',
   'readingPane.view.text': 'Μόνο κείμενο',
   'readingPane.header.sender': 'Στάλθηκε από',

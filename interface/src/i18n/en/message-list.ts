@@ -81,6 +81,7 @@ export const messageList = {
   'messageList.clearChecked': 'Clear selection',
   'messageList.bulkMove.label': 'Move to',
   'messageList.bulkMove.action': 'Move',
+  'messageList.bulkMove.choose': 'Choose a folder…',
   'messageList.filter.all': 'All',
   'messageList.filter.unread': 'Unread',
   'messageList.filter.flagged': 'Flagged',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Stop reading',
   'readingPane.action.blockSender': 'Block sender',
   'readingPane.move.label': 'Destination folder',
+  'readingPane.move.choose': 'Choose a folder…',
   'readingPane.view.html': 'HTML view',
   'readingPane.view.text': 'Plain text',
   'readingPane.header.sender': 'Sent by',

@@ -81,6 +81,7 @@ export const messageList = {
   'messageList.clearChecked': 'Deseleccionar todo',
   'messageList.bulkMove.label': 'Mover a',
   'messageList.bulkMove.action': 'Mover',
+  'messageList.bulkMove.choose': 'Elija una carpeta…',
   'messageList.filter.all': 'Todos',
   'messageList.filter.unread': 'No leídos',
   'messageList.filter.flagged': 'Con seguimiento',

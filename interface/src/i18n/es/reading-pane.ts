@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Detener la lectura',
   'readingPane.action.blockSender': 'Bloquear al remitente',
   'readingPane.move.label': 'Carpeta de destino',
+  'readingPane.move.choose': 'Elija una carpeta…',
   'readingPane.view.html': 'Vista HTML',
   'readingPane.view.text': 'Solo texto',
   'readingPane.header.sender': 'Enviado por',

@@ -79,6 +79,7 @@ export const messageList = {
   'messageList.clearChecked': 'Tühista valik',
   'messageList.bulkMove.label': 'Teisalda kausta',
   'messageList.bulkMove.action': 'Teisalda',
+  'messageList.bulkMove.choose': 'Valige kaust…',
   'messageList.filter.all': 'Kõik',
   'messageList.filter.unread': 'Lugemata',
   'messageList.filter.flagged': 'Märgistatud',

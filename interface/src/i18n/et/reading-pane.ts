@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Lõpeta ettelugemine',
   'readingPane.action.blockSender': 'Blokeeri saatja',
   'readingPane.move.label': 'Sihtkaust',
+  'readingPane.move.choose': 'Valige kaust…',
   'readingPane.view.html': 'HTML-vaade',
   'readingPane.view.text': 'Ainult tekst',
   'readingPane.header.sender': 'Saatja',

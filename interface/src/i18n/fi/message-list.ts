@@ -78,6 +78,7 @@ export const messageList = {
   'messageList.clearChecked': 'Poista kaikki valinnat',
   'messageList.bulkMove.label': 'Siirrä kansioon',
   'messageList.bulkMove.action': 'Siirrä',
+  'messageList.bulkMove.choose': 'Valitse kansio…',
   'messageList.filter.all': 'Kaikki',
   'messageList.filter.unread': 'Lukemattomat',
   'messageList.filter.flagged': 'Seurattavat',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Lopeta lukeminen',
   'readingPane.action.blockSender': 'Estä lähettäjä',
   'readingPane.move.label': 'Kohdekansio',
+  'readingPane.move.choose': 'Valitse kansio…',
   'readingPane.view.html': 'HTML-näkymä',
   'readingPane.view.text': 'Pelkkä teksti',
   'readingPane.header.sender': 'Lähettänyt',

@@ -81,6 +81,7 @@ export const messageList = {
   'messageList.clearChecked': 'Tout désélectionner',
   'messageList.bulkMove.label': 'Déplacer vers',
   'messageList.bulkMove.action': 'Déplacer',
+  'messageList.bulkMove.choose': 'Choisir un dossier…',
   'messageList.filter.all': 'Tous',
   'messageList.filter.unread': 'Non lus',
   'messageList.filter.flagged': 'Suivis',

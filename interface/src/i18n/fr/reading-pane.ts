@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Arrêter la lecture',
   'readingPane.action.blockSender': 'Bloquer l’expéditeur',
   'readingPane.move.label': 'Dossier de destination',
+  'readingPane.move.choose': 'Choisir un dossier…',
   'readingPane.view.html': 'Affichage HTML',
   'readingPane.view.text': 'Texte seul',
   'readingPane.header.sender': 'Envoyé par',

@@ -82,6 +82,7 @@ export const messageList = {
   'messageList.clearChecked': 'Díroghnaigh gach rud',
   'messageList.bulkMove.label': 'Bog go',
   'messageList.bulkMove.action': 'Bog',
+  'messageList.bulkMove.choose': 'Roghnaigh fillteán…',
   'messageList.filter.all': 'Gach ceann',
   'messageList.filter.unread': 'Gan léamh',
   'messageList.filter.flagged': 'Le bratach',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Stop an léamh',
   'readingPane.action.blockSender': 'Cuir bac ar an seoltóir',
   'readingPane.move.label': 'Fillteán sprice',
+  'readingPane.move.choose': 'Roghnaigh fillteán…',
   'readingPane.view.html': 'Amharc HTML',
   'readingPane.view.text': 'Téacs amháin',
   'readingPane.header.sender': 'Seolta ag',

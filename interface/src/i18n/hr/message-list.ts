@@ -79,6 +79,7 @@ export const messageList = {
   'messageList.clearChecked': 'Poništi odabir',
   'messageList.bulkMove.label': 'Premjesti u',
   'messageList.bulkMove.action': 'Premjesti',
+  'messageList.bulkMove.choose': 'Odaberite mapu…',
   'messageList.filter.all': 'Sve',
   'messageList.filter.unread': 'Nepročitano',
   'messageList.filter.flagged': 'Sa zastavicom',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Zaustavi čitanje',
   'readingPane.action.blockSender': 'Blokiraj pošiljatelja',
   'readingPane.move.label': 'Odredišna mapa',
+  'readingPane.move.choose': 'Odaberite mapu…',
   'readingPane.view.html': 'Prikaz HTML',
   'readingPane.view.text': 'Običan tekst',
   'readingPane.header.sender': 'Poslao',

@@ -79,6 +79,7 @@ export const messageList = {
   'messageList.clearChecked': 'Kijelölés megszüntetése',
   'messageList.bulkMove.label': 'Áthelyezés ide',
   'messageList.bulkMove.action': 'Áthelyezés',
+  'messageList.bulkMove.choose': 'Válasszon mappát…',
   'messageList.filter.all': 'Összes',
   'messageList.filter.unread': 'Olvasatlan',
   'messageList.filter.flagged': 'Nyomon követett',

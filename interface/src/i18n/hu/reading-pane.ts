@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Felolvasás leállítása',
   'readingPane.action.blockSender': 'A feladó letiltása',
   'readingPane.move.label': 'Célmappa',
+  'readingPane.move.choose': 'Válasszon mappát…',
   'readingPane.view.html': 'HTML-nézet',
   'readingPane.view.text': 'Csak szöveg',
   'readingPane.header.sender': 'Küldte',

@@ -81,6 +81,7 @@ export const messageList = {
   'messageList.clearChecked': 'Deseleziona tutto',
   'messageList.bulkMove.label': 'Sposta in',
   'messageList.bulkMove.action': 'Sposta',
+  'messageList.bulkMove.choose': 'Scegli una cartella…',
   'messageList.filter.all': 'Tutti',
   'messageList.filter.unread': 'Non letti',
   'messageList.filter.flagged': 'Contrassegnati',

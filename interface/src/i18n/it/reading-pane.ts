@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Interrompi la lettura',
   'readingPane.action.blockSender': 'Blocca il mittente',
   'readingPane.move.label': 'Cartella di destinazione',
+  'readingPane.move.choose': 'Scegli una cartella…',
   'readingPane.view.html': 'Visualizzazione HTML',
   'readingPane.view.text': 'Solo testo',
   'readingPane.header.sender': 'Inviato da',

@@ -79,6 +79,7 @@ export const messageList = {
   'messageList.clearChecked': 'Atžymėti viską',
   'messageList.bulkMove.label': 'Perkelti į',
   'messageList.bulkMove.action': 'Perkelti',
+  'messageList.bulkMove.choose': 'Pasirinkite aplanką…',
   'messageList.filter.all': 'Visi',
   'messageList.filter.unread': 'Neskaityti',
   'messageList.filter.flagged': 'Pažymėti vėliavėle',

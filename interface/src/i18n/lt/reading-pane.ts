@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Sustabdyti skaitymą',
   'readingPane.action.blockSender': 'Blokuoti siuntėją',
   'readingPane.move.label': 'Paskirties aplankas',
+  'readingPane.move.choose': 'Pasirinkite aplanką…',
   'readingPane.view.html': 'HTML rodinys',
   'readingPane.view.text': 'Tik tekstas',
   'readingPane.header.sender': 'Išsiuntė',

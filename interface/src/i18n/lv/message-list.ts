@@ -79,6 +79,7 @@ export const messageList = {
   'messageList.clearChecked': 'Noņemt visu atlasi',
   'messageList.bulkMove.label': 'Pārvietot uz',
   'messageList.bulkMove.action': 'Pārvietot',
+  'messageList.bulkMove.choose': 'Izvēlieties mapi…',
   'messageList.filter.all': 'Visas',
   'messageList.filter.unread': 'Nelasītās',
   'messageList.filter.flagged': 'Ar karodziņu',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Apturēt lasīšanu',
   'readingPane.action.blockSender': 'Bloķēt sūtītāju',
   'readingPane.move.label': 'Mērķa mape',
+  'readingPane.move.choose': 'Izvēlieties mapi…',
   'readingPane.view.html': 'HTML skats',
   'readingPane.view.text': 'Tikai teksts',
   'readingPane.header.sender': 'Nosūtījis',

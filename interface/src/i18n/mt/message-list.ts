@@ -81,6 +81,7 @@ export const messageList = {
   'messageList.clearChecked': 'Neħħi l-għażla kollha',
   'messageList.bulkMove.label': 'Ċaqlaq għal',
   'messageList.bulkMove.action': 'Ċaqlaq',
+  'messageList.bulkMove.choose': 'Agħżel folder…',
   'messageList.filter.all': 'Kollha',
   'messageList.filter.unread': 'Mhux moqrija',
   'messageList.filter.flagged': 'Għas-segwitu',

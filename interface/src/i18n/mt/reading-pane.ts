@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Waqqaf il-qari',
   'readingPane.action.blockSender': 'Imblokka l-mittent',
   'readingPane.move.label': 'Folder tad-destinazzjoni',
+  'readingPane.move.choose': 'Agħżel folder…',
   'readingPane.view.html': 'Wiri HTML',
   'readingPane.view.text': 'Test biss',
   'readingPane.header.sender': 'Mibgħut minn',

@@ -80,6 +80,7 @@ export const messageList = {
   'messageList.clearChecked': 'Selectie opheffen',
   'messageList.bulkMove.label': 'Verplaatsen naar',
   'messageList.bulkMove.action': 'Verplaatsen',
+  'messageList.bulkMove.choose': 'Kies een map…',
   'messageList.filter.all': 'Alle',
   'messageList.filter.unread': 'Ongelezen',
   'messageList.filter.flagged': 'Gemarkeerd',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Voorlezen stoppen',
   'readingPane.action.blockSender': 'Afzender blokkeren',
   'readingPane.move.label': 'Doelmap',
+  'readingPane.move.choose': 'Kies een map…',
   'readingPane.view.html': 'HTML-weergave',
   'readingPane.view.text': 'Alleen tekst',
   'readingPane.header.sender': 'Verzonden door',

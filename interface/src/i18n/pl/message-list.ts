@@ -78,6 +78,7 @@ export const messageList = {
   'messageList.clearChecked': 'Odznacz wszystko',
   'messageList.bulkMove.label': 'Przenieś do',
   'messageList.bulkMove.action': 'Przenieś',
+  'messageList.bulkMove.choose': 'Wybierz folder…',
   'messageList.filter.all': 'Wszystkie',
   'messageList.filter.unread': 'Nieprzeczytane',
   'messageList.filter.flagged': 'Oflagowane',

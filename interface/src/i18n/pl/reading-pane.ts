@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Zatrzymaj czytanie',
   'readingPane.action.blockSender': 'Zablokuj nadawcę',
   'readingPane.move.label': 'Folder docelowy',
+  'readingPane.move.choose': 'Wybierz folder…',
   'readingPane.view.html': 'Widok HTML',
   'readingPane.view.text': 'Zwykły tekst',
   'readingPane.header.sender': 'Wysłane przez',

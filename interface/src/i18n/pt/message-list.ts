@@ -81,6 +81,7 @@ export const messageList = {
   'messageList.clearChecked': 'Desmarcar tudo',
   'messageList.bulkMove.label': 'Mover para',
   'messageList.bulkMove.action': 'Mover',
+  'messageList.bulkMove.choose': 'Escolha uma pasta…',
   'messageList.filter.all': 'Todas',
   'messageList.filter.unread': 'Não lidas',
   'messageList.filter.flagged': 'Sinalizadas',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Parar a leitura',
   'readingPane.action.blockSender': 'Bloquear o remetente',
   'readingPane.move.label': 'Pasta de destino',
+  'readingPane.move.choose': 'Escolha uma pasta…',
   'readingPane.view.html': 'Vista HTML',
   'readingPane.view.text': 'Só texto',
   'readingPane.header.sender': 'Enviado por',

@@ -81,6 +81,7 @@ export const messageList = {
   'messageList.clearChecked': 'Deselectează tot',
   'messageList.bulkMove.label': 'Mută în',
   'messageList.bulkMove.action': 'Mută',
+  'messageList.bulkMove.choose': 'Alegeți un dosar…',
   'messageList.filter.all': 'Toate',
   'messageList.filter.unread': 'Necitite',
   'messageList.filter.flagged': 'Urmărite',

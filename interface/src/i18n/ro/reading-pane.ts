@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Oprește citirea',
   'readingPane.action.blockSender': 'Blochează expeditorul',
   'readingPane.move.label': 'Dosarul de destinație',
+  'readingPane.move.choose': 'Alegeți un dosar…',
   'readingPane.view.html': 'Afișare HTML',
   'readingPane.view.text': 'Doar text',
   'readingPane.header.sender': 'Trimis de',

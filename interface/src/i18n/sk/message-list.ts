@@ -78,6 +78,7 @@ export const messageList = {
   'messageList.clearChecked': 'Zrušiť výber',
   'messageList.bulkMove.label': 'Presunúť do',
   'messageList.bulkMove.action': 'Presunúť',
+  'messageList.bulkMove.choose': 'Vyberte priečinok…',
   'messageList.filter.all': 'Všetky',
   'messageList.filter.unread': 'Neprečítané',
   'messageList.filter.flagged': 'S príznakom',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Zastaviť čítanie',
   'readingPane.action.blockSender': 'Blokovať odosielateľa',
   'readingPane.move.label': 'Cieľový priečinok',
+  'readingPane.move.choose': 'Vyberte priečinok…',
   'readingPane.view.html': 'Zobrazenie HTML',
   'readingPane.view.text': 'Obyčajný text',
   'readingPane.header.sender': 'Odoslal',

@@ -79,6 +79,7 @@ export const messageList = {
   'messageList.clearChecked': 'Počisti izbor',
   'messageList.bulkMove.label': 'Premakni v',
   'messageList.bulkMove.action': 'Premakni',
+  'messageList.bulkMove.choose': 'Izberite mapo…',
   'messageList.filter.all': 'Vse',
   'messageList.filter.unread': 'Neprebrano',
   'messageList.filter.flagged': 'Z zastavico',

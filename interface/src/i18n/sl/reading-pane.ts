@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Ustavi branje',
   'readingPane.action.blockSender': 'Blokiraj pošiljatelja',
   'readingPane.move.label': 'Ciljna mapa',
+  'readingPane.move.choose': 'Izberite mapo…',
   'readingPane.view.html': 'Pogled HTML',
   'readingPane.view.text': 'Navadno besedilo',
   'readingPane.header.sender': 'Poslal',

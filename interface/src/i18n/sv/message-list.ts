@@ -78,6 +78,7 @@ export const messageList = {
   'messageList.clearChecked': 'Avmarkera alla',
   'messageList.bulkMove.label': 'Flytta till',
   'messageList.bulkMove.action': 'Flytta',
+  'messageList.bulkMove.choose': 'Välj en mapp…',
   'messageList.filter.all': 'Alla',
   'messageList.filter.unread': 'Olästa',
   'messageList.filter.flagged': 'Flaggade',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Sluta läsa upp',
   'readingPane.action.blockSender': 'Blockera avsändaren',
   'readingPane.move.label': 'Målmapp',
+  'readingPane.move.choose': 'Välj en mapp…',
   'readingPane.view.html': 'HTML-vy',
   'readingPane.view.text': 'Endast text',
   'readingPane.header.sender': 'Skickat av',

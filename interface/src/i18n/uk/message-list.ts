@@ -78,6 +78,7 @@ export const messageList = {
   'messageList.clearChecked': 'Зняти все виділення',
   'messageList.bulkMove.label': 'Перемістити до',
   'messageList.bulkMove.action': 'Перемістити',
+  'messageList.bulkMove.choose': 'Виберіть теку…',
   'messageList.filter.all': 'Усі',
   'messageList.filter.unread': 'Непрочитані',
   'messageList.filter.flagged': 'Відстежувані',

@@ -35,6 +35,7 @@ export const readingPane = {
   'readingPane.action.stopReading': 'Зупинити читання',
   'readingPane.action.blockSender': 'Заблокувати відправника',
   'readingPane.move.label': 'Папка призначення',
+  'readingPane.move.choose': 'Виберіть теку…',
   'readingPane.view.html': 'Перегляд HTML',
   'readingPane.view.text': 'Лише текст',
   'readingPane.header.sender': 'Надіслав',

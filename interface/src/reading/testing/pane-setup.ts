@@ -8,6 +8,7 @@ import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { createAgentClient } from '../../host/agent-client.ts';
 import { createReadingPaneController, type OpenTarget } from '../controller.ts';
 import type { ReadingPaneHooks } from '../hooks.ts';
+import type { ReadingPaneOptions } from '../pane-state.ts';
 
 export type Call = { method: string; params: any };
 
@@ -23,6 +24,7 @@ export function setup(
     hooks?: ReadingPaneHooks;
     searchSender?: (address: string) => void;
     openCopy?: (place: { accountId: string; messageId: string }) => void;
+    onUndoable?: ReadingPaneOptions['onUndoable'];
     t?: (key: string) => string;
     locale?: string;
   } = {},
@@ -77,20 +79,25 @@ export function setup(
     hooks: options.hooks ?? {},
     ...(options.searchSender ? { searchSender: options.searchSender } : {}),
     ...(options.openCopy ? { openCopy: options.openCopy } : {}),
+    ...(options.onUndoable ? { onUndoable: options.onUndoable } : {}),
     ...(options.t ? { t: options.t, locale: () => options.locale ?? 'fr' } : {}),
     journal: (line) => journal.push(line),
     token: () => 'tok-1',
     now: () => new Date(Date.UTC(2026, 5, 1, 12)),
   });
-  const target = (messageId: string): OpenTarget => ({
-    rowId: messageId,
-    accountId: 'a1',
-    messageId,
-    accountAddress: 'cabinet@morvan.example',
-    folders: [
+  const target = (
+    messageId: string,
+    folders: OpenTarget['folders'] = [
       { path: 'INBOX', specialUse: 'inbox' },
       { path: 'Junk', specialUse: 'junk' },
     ],
+    accountId = 'a1',
+  ): OpenTarget => ({
+    rowId: messageId,
+    accountId,
+    messageId,
+    accountAddress: 'cabinet@morvan.example',
+    folders,
   });
   const el = (attributes: Record<string, string>, fields: Record<string, string> = {}) => ({
     getAttribute: (name: string) => attributes[name] ?? null,
