@@ -56,6 +56,12 @@ export const AGENT_ERROR_KINDS = {
   'keyring-locked': 'agent.error.keyringLocked',
   /** The secrets' store is damaged: the stores stay shut. */
   'stores-shut': 'agent.error.storesShut',
+  /**
+   * The sending server refused the message, its sender or a recipient; nothing went.
+   * details: `code` (its reply code, 550…), `step` ("sender", "recipient" or "message"),
+   * `status` (its enhanced status code, 5.1.1…) and `recipients` (the refused ones), when known.
+   */
+  'send-refused': 'agent.error.sendRefused',
 } as const satisfies Record<string, string>;
 
 export type AgentErrorKind = keyof typeof AGENT_ERROR_KINDS;

@@ -498,6 +498,39 @@ test('a send whose server was down waits, said in words, and goes on its own onc
   }
 });
 
+test('a send the server refuses is listed with its kind and the server’s code, for the page to word', async () => {
+  const refusing = await startSmtpServer({
+    tls: 'implicit',
+    certFile: serverCert.certFile,
+    keyFile: serverCert.keyFile,
+    users: { martin: 'pw' },
+    refuse: ['inconnu@hopital.example'],
+  });
+  const { manager, session } = await openAccount(refusing.port);
+  try {
+    const message = outgoingMessage('differe', 'martin@example.org', {
+      to: ['inconnu@hopital.example'],
+      subject: 'Convocation',
+      body: 'Bonjour.',
+    });
+    session.queue.sendOffline(message, session.tree.getBySpecialUse('sent')!);
+    await manager.replays('differe').flush();
+    const [refused] = manager.replays('differe').list();
+    assert.equal(refused!.waitingForServer, undefined);
+    assert.equal(refused!.errorKind, 'send-refused');
+    assert.deepEqual(refused!.errorDetails, {
+      code: 550,
+      status: '5.1.1',
+      step: 'recipient',
+      recipients: 'inconnu@hopital.example',
+    });
+    assert.equal(refusing.received().length, 0);
+  } finally {
+    await manager.closeAll();
+    await refusing.stop();
+  }
+});
+
 test('only a connection never made counts as a server that was down', () => {
   const cases: [unknown, boolean][] = [
     [{ code: 'ESOCKET', message: 'connect ECONNREFUSED 127.0.0.1:2525' }, true],

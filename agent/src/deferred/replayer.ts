@@ -14,14 +14,24 @@ import {
 } from './deferred-actions.ts';
 import type { OutgoingMessage } from '../mail/outgoing.ts';
 import type { SendResult } from '../mail/smtp-transport.ts';
+import type { AgentErrorValue } from '@voldrane/contract/agent-error-kinds';
+import { agentErrorValue } from '../rpc/error-kind.ts';
 
 /** Automatic replays leave alone the actions that failed this many times. */
 export const MAX_AUTOMATIC_ATTEMPTS = 3;
 
 export interface ReplayResult {
   replayed: DeferredAction[];
-  /** `unreachable`: a send whose server could not be reached; it is tried again on its own. */
-  failed: { action: DeferredAction; error: string; unreachable?: boolean }[];
+  /**
+   * `unreachable`: a send whose server could not be reached; it is tried again on its own.
+   * `failure`: the kind of a failure that has one (a send the server refused), for the page.
+   */
+  failed: {
+    action: DeferredAction;
+    error: string;
+    unreachable?: boolean;
+    failure?: AgentErrorValue;
+  }[];
   dropped: DeferredAction[];
 }
 
@@ -101,15 +111,19 @@ export async function replayAll(
     } catch (error) {
       const text = error instanceof Error ? error.message : String(error);
       const unreachable = error instanceof SendServerUnreachableError;
+      const failure = agentErrorValue(error);
       for (const action of batch) {
         // A server that was down saw nothing: waiting for it spends none of the automatic tries.
         if (unreachable) session.queue.markTried(action.id);
         else session.queue.incrementAttempts(action.id);
         if (error instanceof UncertainSendError)
           session.queue.holdForUser(action.id, MAX_AUTOMATIC_ATTEMPTS);
-        result.failed.push(
-          unreachable ? { action, error: text, unreachable } : { action, error: text },
-        );
+        result.failed.push({
+          action,
+          error: text,
+          ...(unreachable ? { unreachable } : {}),
+          ...(failure.kind !== 'internal' ? { failure } : {}),
+        });
       }
     }
   }
@@ -315,7 +329,7 @@ export const LOST_SEND_NOTICE = 'lost-send';
 export class SessionReplays {
   readonly #session: MailSession;
   readonly #chain = new Chain();
-  readonly #lastErrors = new Map<string, string>();
+  readonly #lastErrors = new Map<string, { text: string; failure?: AgentErrorValue }>();
   /** Sends waiting for their server to answer again. */
   readonly #unreachable = new Set<string>();
   readonly #raise: () => void;
@@ -339,8 +353,8 @@ export class SessionReplays {
         this.#lastErrors.delete(a.id);
         this.#unreachable.delete(a.id);
       }
-      for (const { action, error, unreachable } of result.failed) {
-        this.#lastErrors.set(action.id, error);
+      for (const { action, error, unreachable, failure } of result.failed) {
+        this.#lastErrors.set(action.id, failure ? { text: error, failure } : { text: error });
         if (unreachable) this.#unreachable.add(action.id);
         else this.#unreachable.delete(action.id);
       }
@@ -422,7 +436,12 @@ export class SessionReplays {
           subject: p.kind === 'send' ? p.message.subject : this.#session.queue.subjectOf(action),
         };
         const error = this.#lastErrors.get(action.id);
-        if (error !== undefined) item.lastError = error;
+        if (error !== undefined) item.lastError = error.text;
+        // What the page words: the kind, and its details (a refusal's reply code…).
+        if (error?.failure) {
+          item.errorKind = error.failure.kind;
+          if (error.failure.details) item.errorDetails = error.failure.details;
+        }
         if (this.#unreachable.has(action.id)) item.waitingForServer = true;
         return item;
       })

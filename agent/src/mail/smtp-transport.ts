@@ -14,19 +14,115 @@ import { TokenLoginNotOfferedError } from './error-kinds.ts';
 import { composedMail, type OutgoingMessage } from './outgoing.ts';
 import { startsWithTls, tlsOptions, type TlsContext, type TlsPolicy } from './tls-policy.ts';
 
-export class RecipientsRefusedError extends Error {
+/** Where in the exchange with the server a message was refused. */
+export type SendRefusalStep = 'sender' | 'recipient' | 'message';
+
+/** What a refusal tells the page: the server's reply code, around which it words the reason. */
+export interface SendRefusalDetails {
+  /** The SMTP reply code (550, 552, 451…). */
+  code: number;
+  step: SendRefusalStep;
+  /** The enhanced status code of the reply (5.1.1…), when the server gave one. */
+  status?: string;
+  /** The refused recipients, comma-separated. */
+  recipients?: string;
+}
+
+const MAX_LISTED = 200;
+
+/**
+ * The server refused the message, its sender or a recipient: nothing was
+ * delivered. Its kind and reply code reach the page, which says so in the
+ * user's language; the text stays the agent's own, for the logs.
+ */
+export class SendRefusedError extends Error {
+  override name = 'SendRefusedError';
+  readonly errorKind = 'send-refused';
+  readonly errorDetails: SendRefusalDetails;
+  /** As the library's errors carry it: an answer of the server, so the server was reached. */
+  readonly responseCode: number;
+  constructor(message: string, details: SendRefusalDetails) {
+    super(message);
+    this.errorDetails = details;
+    this.responseCode = details.code;
+  }
+}
+
+export class RecipientsRefusedError extends SendRefusedError {
   override name = 'RecipientsRefusedError';
   code = 'EENVELOPE';
   readonly refused: string[];
-  constructor(refused: string[]) {
-    super(`RecipientsRefused: ${refused.join(', ')}`);
+  constructor(refused: string[], replies: readonly unknown[] = []) {
+    const first = replies.map(serverReply).find((r) => r !== null) ?? { code: 550 };
+    super(`RecipientsRefused: ${refused.join(', ')}`, {
+      ...first,
+      step: 'recipient',
+      recipients: listed(refused),
+    });
     this.refused = refused;
   }
+}
+
+/** The refused addresses as one detail, cut to what a detail holds. */
+function listed(addresses: readonly string[]): string {
+  const text = addresses.join(', ');
+  return text.length <= MAX_LISTED ? text : `${text.slice(0, MAX_LISTED - 1)}…`;
+}
+
+/** The reply code and enhanced status of a library error that carries a server's answer. */
+function serverReply(error: unknown): { code: number; status?: string } | null {
+  const e = (typeof error === 'object' && error !== null ? error : {}) as {
+    responseCode?: unknown;
+    response?: unknown;
+  };
+  if (typeof e.responseCode !== 'number' || e.responseCode < 400 || e.responseCode > 599)
+    return null;
+  const status =
+    typeof e.response === 'string'
+      ? /^\d{3}[ -]([245]\.\d{1,3}\.\d{1,3})\b/.exec(e.response)
+      : null;
+  return { code: e.responseCode, ...(status ? { status: status[1]! } : {}) };
+}
+
+const REFUSED_AT: Readonly<Record<string, SendRefusalStep>> = {
+  'MAIL FROM': 'sender',
+  'RCPT TO': 'recipient',
+  DATA: 'message',
+};
+
+/**
+ * A refusal by the server of a message on its way (its sender, its
+ * recipients, its content), as a kinded error; null for any other failure
+ * (a login refused, a connection lost, a certificate…), which keeps its own.
+ */
+export function sendRefusal(error: unknown): SendRefusedError | null {
+  if (error instanceof SendRefusedError) return error;
+  const e = (typeof error === 'object' && error !== null ? error : {}) as {
+    command?: unknown;
+    code?: unknown;
+    message?: unknown;
+    rejected?: unknown;
+    rejectedErrors?: unknown;
+  };
+  const message = typeof e.message === 'string' ? e.message : String(error);
+  // The size the server announced is its own refusal, said before the message is sent.
+  if (e.code === 'EMESSAGE' && e.command === 'MAIL FROM' && /size/i.test(message))
+    return new SendRefusedError(message, { code: 552, step: 'message' });
+  const step = typeof e.command === 'string' ? REFUSED_AT[e.command] : undefined;
+  const reply = serverReply(error);
+  if (!step || !reply) return null;
+  const rejected = Array.isArray(e.rejected) ? e.rejected.map(String) : [];
+  return new SendRefusedError(message, {
+    ...reply,
+    step,
+    ...(step === 'recipient' && rejected.length ? { recipients: listed(rejected) } : {}),
+  });
 }
 
 interface Envelope {
   accepted: string[];
   rejected: string[];
+  rejectedErrors?: unknown[];
   pipelined?: boolean;
   mailError?: Error;
 }
@@ -49,7 +145,7 @@ function holdPartialRefusals(): void {
   const wrapped = function (this: { _envelope?: Envelope }, reply: string) {
     const envelope = this._envelope;
     if (envelope && !envelope.mailError && envelope.accepted.length && envelope.rejected.length) {
-      const error = new RecipientsRefusedError([...envelope.rejected]);
+      const error = new RecipientsRefusedError([...envelope.rejected], envelope.rejectedErrors);
       // With pipelining the data command is already answered: a mail error
       // makes the library drop the connection instead of ending the message.
       envelope.mailError = error;
@@ -203,7 +299,7 @@ export function createSender(config: SenderConfig, deps: SenderDependencies): Se
           ...(sentCopy ? { sentCopy } : {}),
         };
       } catch (error) {
-        throw await explainTokenFailure(error, config, deps, credentials);
+        throw sendRefusal(error) ?? (await explainTokenFailure(error, config, deps, credentials));
       } finally {
         transport?.close();
       }

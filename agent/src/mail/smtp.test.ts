@@ -11,6 +11,7 @@ import { MemorySecretStore } from '../stores/secrets.ts';
 import {
   createSender,
   buildMessage,
+  SendRefusedError,
   verifySmtp,
   withoutBcc,
   type SenderConfig,
@@ -220,9 +221,54 @@ test('one refused recipient out of three: nothing is sent and the refusal names 
       name: 'RecipientsRefusedError',
       message: 'RecipientsRefused: inconnu@hopital.fr',
       code: 'EENVELOPE',
+      errorKind: 'send-refused',
+      errorDetails: {
+        code: 550,
+        status: '5.1.1',
+        step: 'recipient',
+        recipients: 'inconnu@hopital.fr',
+      },
     },
   );
   assert.equal(implicit.received().length, before);
+});
+
+test('a refusal by the server carries its kind and reply code to the page, whatever the step', async () => {
+  const deps = { secrets, anchors: anchors() };
+  const cases = [
+    {
+      name: 'its only recipient refused',
+      cfg: config(implicit, 'implicit-tls'),
+      mail: message({ to: ['inconnu@hopital.fr'], cc: [], bcc: [] }),
+      details: { code: 550, status: '5.1.1', step: 'recipient', recipients: 'inconnu@hopital.fr' },
+    },
+    {
+      name: 'larger than the size the server announces',
+      cfg: config(implicit, 'implicit-tls'),
+      mail: message({
+        attachments: [
+          {
+            filename: 'imagerie.bin',
+            mimeType: 'application/octet-stream',
+            contentBase64: Buffer.alloc(4_000_000, 7).toString('base64'),
+          },
+        ],
+      }),
+      details: { code: 552, step: 'message' },
+    },
+  ];
+  for (const c of cases) {
+    const error = await createSender(c.cfg, deps)
+      .send(c.mail)
+      .then(
+        () => null,
+        (e: unknown) => e,
+      );
+    assert.ok(error instanceof SendRefusedError, `${c.name}: ${String(error)}`);
+    assert.equal(error.errorKind, 'send-refused', c.name);
+    assert.deepEqual(error.errorDetails, c.details, c.name);
+    assert.equal(mailErrorKind(error), 'unknown', `${c.name}: not a login nor a connection fault`);
+  }
 });
 
 test('STARTTLS on any port with mode starttls; raw messages go out byte for byte', async () => {

@@ -2,7 +2,9 @@
 // the agent could not apply to the server yet, and each account's first
 // synchronisation, in the pending-actions box and the status footer.
 
+import { readAgentError, type AgentErrorValue } from '@voldrane/contract/agent-error-kinds';
 import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { AgentCallError, agentErrorText } from '../host/agent-caller.ts';
 import type { StatusActivity, StatusItem } from '@voldrane/ui-socle/status-bar';
 
 type T = (key: string, params?: Record<string, string | number>) => string;
@@ -14,6 +16,8 @@ export interface PendingAction {
   attempts: number;
   subject: string;
   lastError?: string;
+  /** The last failure's kind and details, when it has a kind (a send the server refused). */
+  failure?: AgentErrorValue;
   waitingForServer?: boolean;
 }
 
@@ -45,18 +49,33 @@ export function readPendingActions(value: unknown): PendingAction[] {
       (a): a is Record<string, unknown> =>
         typeof a === 'object' && a !== null && typeof a.id === 'string',
     )
-    .map((a) => ({
-      id: a.id as string,
-      kind: typeof a.kind === 'string' ? a.kind : '',
-      createdAt: typeof a.createdAt === 'string' ? a.createdAt : '',
-      attempts: typeof a.attempts === 'number' ? a.attempts : 0,
-      subject: typeof a.subject === 'string' ? a.subject : '',
-      ...(typeof a.lastError === 'string' ? { lastError: a.lastError } : {}),
-      ...(a.waitingForServer === true ? { waitingForServer: true } : {}),
-    }));
+    .map((a) => {
+      const failure = readAgentError({
+        kind: a.errorKind,
+        message: a.lastError,
+        details: a.errorDetails,
+      });
+      return {
+        id: a.id as string,
+        kind: typeof a.kind === 'string' ? a.kind : '',
+        createdAt: typeof a.createdAt === 'string' ? a.createdAt : '',
+        attempts: typeof a.attempts === 'number' ? a.attempts : 0,
+        subject: typeof a.subject === 'string' ? a.subject : '',
+        ...(typeof a.lastError === 'string' ? { lastError: a.lastError } : {}),
+        ...(failure && failure.kind !== 'internal' ? { failure } : {}),
+        ...(a.waitingForServer === true ? { waitingForServer: true } : {}),
+      };
+    });
 }
 
-function errorText(error: string, t: T): string {
+function errorText(action: PendingAction, t: T): string {
+  const error = action.lastError ?? '';
+  if (action.failure)
+    return agentErrorText(
+      new AgentCallError(action.failure.kind, error, action.failure.details),
+      (key, params) => t(key, params),
+    );
+  // Said so by an agent that gave refusals no kind yet.
   const refused = /^RecipientsRefused:\s*(.*)$/s.exec(error);
   return refused
     ? t('accounts.pending.recipientsRefused', { addresses: refused[1]!.trim() })
@@ -101,7 +120,7 @@ export function pendingActionsHtml(
         (action.waitingForServer
           ? `<span class="app-muted" data-role="pending-error">${escapeHtml(t('accounts.pending.serverUnreachable'))}</span>`
           : action.lastError
-            ? `<span class="app-muted" data-role="pending-error">${escapeHtml(errorText(action.lastError, t))}</span>`
+            ? `<span class="app-muted" data-role="pending-error">${escapeHtml(errorText(action, t))}</span>`
             : '') +
         `<span data-role="pending-buttons">${buttons}</span></li>`
       );

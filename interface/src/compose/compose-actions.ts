@@ -50,6 +50,7 @@ export interface EditorSteps {
     laterAt: Date | null,
   ): Promise<void>;
   takeBack(taskId: string): Promise<void>;
+  dismissRefusal(taskId: string): void;
 }
 
 export function composeActions(editor: EditorSteps) {
@@ -208,6 +209,11 @@ export function composeActions(editor: EditorSteps) {
         editor.screen.sendNotice = '';
         editor.notify();
         return;
+      case 'refusal.dismiss': {
+        const id = data('data-task-id');
+        if (id) editor.dismissRefusal(id);
+        return;
+      }
     }
   };
 }

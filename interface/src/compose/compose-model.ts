@@ -54,6 +54,8 @@ export interface ScreenModel {
   scheduledSends: { id: string; dueAt: string; subject: string; to: string; error?: string }[];
   undo: { taskId: string; dueAt: string } | null;
   sendNotice: SendNotice;
+  /** Scheduled sends the server refused, with the reason, until the user closes them. */
+  refused: { taskId: string; subject: string; text: string }[];
 }
 
 export interface ComposeSettings {

@@ -191,6 +191,14 @@ export function renderComposeBar(
       `<p role="status" data-role="send-notice">${escapeHtml(t(`productivity.send.${model.sendNotice}`))} ` +
         `<button type="button" data-action="notice.dismiss" aria-label="${attr(t('productivity.dismissNotice'))}">×</button></p>`,
     );
+  for (const r of model.refused)
+    parts.push(
+      `<div role="alert" data-role="send-refused" data-task-id="${attr(r.taskId)}">` +
+        `<strong>${escapeHtml(t('productivity.send.refused', { subject: r.subject || t('compose.drafts.noSubject') }))}</strong> ` +
+        `<span>${escapeHtml(r.text)}</span>` +
+        `<span data-role="send-refused-actions"><button type="button" data-action="scheduled.cancel" data-task-id="${attr(r.taskId)}"${model.compose ? ' disabled' : ''}>${escapeHtml(t('productivity.send.refusedEdit'))}</button>` +
+        `<button type="button" data-action="refusal.dismiss" data-task-id="${attr(r.taskId)}" aria-label="${attr(t('productivity.dismissNotice'))}">×</button></span></div>`,
+    );
   if (model.drafts.error)
     parts.push(`<p role="alert" data-role="drafts-error">${escapeHtml(model.drafts.error)}</p>`);
   const lists: string[] = [];

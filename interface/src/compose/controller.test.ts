@@ -118,7 +118,7 @@ function setup(undoSendSeconds: number, locale: MailLocale = FRENCH_LOCALE, fail
     : fake.agent;
   let controller: ReturnType<typeof createComposeController>;
   const runner = createScheduledSendRunner({
-    t: (key) => text(locale, key),
+    t: (key, params) => text(locale, key, params),
     store: memoryStore(),
     requireAccount: () => undefined,
     sendCopy: (a, c) => controller.sendCopy(a, c),
@@ -205,7 +205,7 @@ test('send and archive with an undo delay archives when the task runs, and not a
   }
 });
 
-test('after the undo delay the notice says the message went, or that it waits in the outbox', async () => {
+test('after the undo delay the notice says the message went, or that it failed, never that it is programmed', async () => {
   for (const serverUp of [true, false]) {
     const { controller, runner, agent } = setup(5);
     if (!serverUp)
@@ -220,9 +220,85 @@ test('after the undo delay the notice says the message went, or that it waits in
     entry!.task.dueAt = new Date(0).toISOString();
     await runner.runDue();
     // The runner's change reaches the lists through its subscription.
-    for (let i = 0; i < 10 && controller.getModel().sendNotice === ''; i++)
+    const told = () =>
+      controller.getModel().sendNotice !== '' || controller.getModel().refused.length;
+    for (let i = 0; i < 10 && !told(); i++) await new Promise((r) => setImmediate(r));
+    const model = controller.getModel();
+    assert.equal(model.sendNotice, serverUp ? 'sent' : '');
+    assert.deepEqual(
+      model.refused.map((r) => [r.subject, r.text]),
+      serverUp ? [] : [['Re: Question', 'Serveur d’envoi injoignable.']],
+    );
+  }
+});
+
+test('a recipient the server refuses with 550 is told refused, in the user’s language around the code, until read', async () => {
+  const catalogues = { fr, en } as const;
+  for (const language of ['fr', 'en'] as const) {
+    const locale: MailLocale = { language, t: (key) => catalogues[language][key] ?? key };
+    const { controller, runner, agent } = setup(5, locale);
+    // What the agent lists after the server's 550: the send's failure, its kind and code.
+    let pending: Record<string, unknown>[] = [];
+    const fake = agent as unknown as Record<string, unknown>;
+    fake.sendMessage = async () => {
+      pending = [
+        {
+          id: 'act-1',
+          kind: 'send',
+          createdAt: '2026-12-14T09:00:00Z',
+          attempts: 1,
+          subject: 'Re: Question',
+          lastError: 'RecipientsRefused: inconnu@hopital.test',
+          errorKind: 'send-refused',
+          errorDetails: {
+            code: 550,
+            status: '5.1.1',
+            step: 'recipient',
+            recipients: 'inconnu@hopital.test',
+          },
+        },
+      ];
+      return { messageId: '<x@y>' };
+    };
+    fake.listPendingActions = async () => pending;
+    fake.discardPendingAction = async () => void (pending = []);
+    await controller.reply('cab', 'm1');
+    await controller.handleAction('send', () => null, null);
+    const [entry] = await runner.list();
+    entry!.task.dueAt = new Date(0).toISOString();
+    await runner.runDue();
+    for (let i = 0; i < 10 && !controller.getModel().refused.length; i++)
       await new Promise((r) => setImmediate(r));
-    assert.equal(controller.getModel().sendNotice, serverUp ? 'sent' : 'queued');
+    const model = controller.getModel();
+    assert.equal(model.sendNotice, '', `${language}: never “programmed”`);
+    assert.deepEqual(
+      model.refused.map((r) => r.text),
+      [
+        language === 'fr'
+          ? "550 5.1.1 : destinataire refusé par le serveur (inconnu@hopital.test). Le message n'est pas parti : corrigez l'adresse, puis envoyez-le de nouveau."
+          : '550 5.1.1: recipient refused by the server (inconnu@hopital.test). The message was not sent: correct the address, then send it again.',
+      ],
+    );
+    assert.equal(pending.length, 0, 'the refused copy leaves the outbox: it will not go later');
+    // Still listed with its reason once the notice is closed; told again only if it fails anew.
+    const taskId = model.refused[0]!.taskId;
+    await controller.handleAction(
+      'refusal.dismiss',
+      (n) => (n === 'data-task-id' ? taskId : null),
+      null,
+    );
+    assert.deepEqual(controller.getModel().refused, []);
+    await controller.load();
+    assert.deepEqual(controller.getModel().refused, []);
+    assert.match(controller.getModel().scheduledSends[0]!.error!, /^550 5\.1\.1/);
+    // Taken back into the editor to correct the address.
+    await controller.handleAction(
+      'scheduled.cancel',
+      (n) => (n === 'data-task-id' ? taskId : null),
+      null,
+    );
+    assert.equal(controller.getModel().compose?.fields.subject, 'Re: Question');
+    assert.deepEqual(controller.getModel().scheduledSends, []);
   }
 });
 

@@ -37,7 +37,6 @@ import {
   ComposeError,
   draftKey,
   LIVE_TIPS_MS,
-  NOTICE_MS,
   SEND_TIPS_MS,
   tipRecipients,
   type ComposeModel,
@@ -45,12 +44,12 @@ import {
   type DataReader,
   type FormReader,
   type ScreenModel,
-  type SendNotice,
   type Session,
   type ComposeOpening,
   composeModel,
 } from './compose-model.ts';
 import { composeActions } from './compose-actions.ts';
+import { createSendOutcomes } from './send-outcomes.ts';
 import { readDraftForm } from './draft-form.ts';
 import {
   applyAutoCopies,
@@ -96,14 +95,6 @@ export function createComposeController(options: ComposeOptions) {
   const sizeLimits = new Map<string, number>();
   let session: Session | null = null;
   let autosave: ReturnType<typeof setTimeout> | null = null;
-  let undoTimer: ReturnType<typeof setTimeout> | null = null;
-  // The undo-send task whose outcome the notice will tell: sent, or waiting
-  // in the outbox after a failure.
-  let awaitedSend: string | null = null;
-  // Copies handed to the outbox while their server was down, by outbox entry: the
-  // notice that the message went waits for them to leave.
-  const waitingSends = new Map<string, { accountId: string; taskId: string | null }>();
-  let noticeTimer: ReturnType<typeof setTimeout> | null = null;
   let templates: MessageTemplate[] = [];
   const templateStore = templatesService(agent as AgentClient);
   const screen: Omit<ScreenModel, 'compose'> = {
@@ -111,23 +102,14 @@ export function createComposeController(options: ComposeOptions) {
     scheduledSends: [],
     undo: null,
     sendNotice: '',
+    refused: [],
   };
 
   const notify = (): void => {
     for (const l of listeners) l();
   };
-  /** Shows a send notice for a while; it leaves by itself, as a toast does. */
-  const tell = (notice: SendNotice): void => {
-    screen.sendNotice = notice;
-    if (noticeTimer !== null) clearTimeout(noticeTimer);
-    noticeTimer = notice
-      ? setTimeout(() => {
-          noticeTimer = null;
-          if (screen.sendNotice === notice) screen.sendNotice = '';
-          notify();
-        }, NOTICE_MS)
-      : null;
-  };
+  const outcomes = createSendOutcomes({ screen, notify, now, runner: runner ?? null, agent });
+  const { tell } = outcomes;
   const t = (key: string, params: Record<string, string> = {}) =>
     mailText(options.locale(), key, params);
   const accountOf = (id: string): ComposeAccount | undefined =>
@@ -421,22 +403,8 @@ export function createComposeController(options: ComposeOptions) {
     const account = accountOf(accountId);
     if (!account) throw new ComposeError(t('compose.error.noAccount'));
     const waiting = await deliverCopy(agent, account, copy);
-    for (const id of waiting) waitingSends.set(id, { accountId, taskId });
+    outcomes.noteWaiting(waiting, accountId, taskId);
     return waiting.length > 0;
-  };
-
-  /** The outbox changed: a waiting copy that left it went (one the user abandoned was forgotten). */
-  const outboxChanged = async (accountId: string): Promise<void> => {
-    const mine = [...waitingSends].filter(([, w]) => w.accountId === accountId);
-    if (mine.length === 0) return;
-    const listed = await agent.listPendingActions({ accountId }).catch(() => null);
-    if (!listed) return;
-    const still = new Set(listed.map((a) => a.id));
-    const left = mine.filter(([id]) => !still.has(id));
-    for (const [id] of left) waitingSends.delete(id);
-    if (left.length === 0) return;
-    tell('sent');
-    notify();
   };
 
   /** After every copy went: archive the answered message, delete the replaced server draft. */
@@ -522,8 +490,7 @@ export function createComposeController(options: ComposeOptions) {
         close();
         // Send later is programmed now; an undo-send is told once its task ran.
         tell(laterAt ? 'queued' : '');
-        awaitedSend = laterAt ? null : task.id;
-        if (!laterAt) showUndo(task.id, task.dueAt);
+        if (!laterAt) outcomes.awaitSend(task.id, task.dueAt);
         await refreshLists();
         return;
       }
@@ -559,30 +526,11 @@ export function createComposeController(options: ComposeOptions) {
     }
   };
 
-  const showUndo = (taskId: string, dueAt: string): void => {
-    if (undoTimer !== null) clearTimeout(undoTimer);
-    screen.undo = { taskId, dueAt };
-    undoTimer = setTimeout(
-      () => {
-        undoTimer = null;
-        if (screen.undo?.taskId === taskId) screen.undo = null;
-        notify();
-      },
-      Math.max(0, Date.parse(dueAt) - now()),
-    );
-    notify();
-  };
-
   /** The message of a cancelled send back in the editor (or the notice it already went). */
   const takeBack = async (taskId: string): Promise<void> => {
     if (!runner) return;
     const draft = await runner.cancel(taskId);
-    if (awaitedSend === taskId) awaitedSend = null;
-    if (screen.undo?.taskId === taskId) {
-      screen.undo = null;
-      if (undoTimer !== null) clearTimeout(undoTimer);
-      undoTimer = null;
-    }
+    outcomes.takenBack(taskId);
     if (!draft) {
       tell('alreadySent');
       notify();
@@ -607,27 +555,7 @@ export function createComposeController(options: ComposeOptions) {
     } catch (error) {
       screen.drafts.error = agentErrorText(error, t);
     }
-    if (runner) {
-      const listed = await runner.list().catch(() => null);
-      screen.scheduledSends = (listed ?? []).map(({ task, error }) => ({
-        id: task.id,
-        dueAt: task.dueAt,
-        subject: task.payload.message.subject,
-        to: task.payload.message.to,
-        ...(error ? { error } : {}),
-      }));
-      const awaited = awaitedSend;
-      if (listed && awaited) {
-        const entry = screen.scheduledSends.find((x) => x.id === awaited);
-        // Gone from the scheduled sends: it went, or waits in the outbox for its server.
-        // Failed: it waits there for "Réessayer".
-        if (!entry || entry.error) {
-          awaitedSend = null;
-          const waiting = [...waitingSends.values()].some((w) => w.taskId === awaited);
-          tell(entry ? 'queued' : waiting ? '' : 'sent');
-        }
-      }
-    }
+    await outcomes.listScheduled();
     notify();
   };
 
@@ -741,6 +669,7 @@ export function createComposeController(options: ComposeOptions) {
     loadTemplates,
     send,
     takeBack,
+    dismissRefusal: outcomes.dismissRefusal,
   });
 
   runner?.subscribe(() => void refreshLists());
@@ -850,11 +779,9 @@ export function createComposeController(options: ComposeOptions) {
     sendCopy: async (accountId: string, copy: ComposeDraft, taskId?: string): Promise<void> =>
       void (await sendCopy(accountId, copy, taskId ?? null)),
     /** The account's outbox changed: a waiting message that left it is told sent. */
-    outboxChanged,
+    outboxChanged: outcomes.outboxChanged,
     /** The user abandoned an outbox entry: it never leaves, so it is never told sent. */
-    forgetWaitingSend(actionId: string): void {
-      waitingSends.delete(actionId);
-    },
+    forgetWaitingSend: outcomes.forgetWaiting,
     afterSent,
   };
 }

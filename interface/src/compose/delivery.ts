@@ -2,6 +2,8 @@
 // the recipients, one copy handed over (a copy the server refused is taken
 // back out of the outbox), and what follows a send.
 
+import { readAgentError } from '@voldrane/contract/agent-error-kinds';
+import { AgentCallError } from '../host/agent-caller.ts';
 import { cleanRecipientTips } from '../mail/addresses.ts';
 import { senderOf, type ComposeAccount } from './accounts.ts';
 import { mailTipNotices, type MailTipNotice } from './checks.ts';
@@ -59,7 +61,16 @@ export async function sendCopy(
   if (refused.length === 0) return failed.map((a) => a.id);
   for (const a of refused)
     await agent.discardPendingAction({ accountId, actionId: a.id }).catch(() => undefined);
-  throw new ComposeError(refused[0]!.lastError!);
+  const first = refused[0]!;
+  // A refusal with a kind (the server refused it, with its reply code) is worded by the page.
+  const failure = readAgentError({
+    kind: first.errorKind,
+    message: first.lastError,
+    details: first.errorDetails,
+  });
+  if (failure && failure.kind !== 'internal')
+    throw new AgentCallError(failure.kind, failure.message, failure.details);
+  throw new ComposeError(first.lastError!);
 }
 
 /** After every copy went: archive the answered message, delete the replaced server draft. */

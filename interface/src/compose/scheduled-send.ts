@@ -31,7 +31,7 @@ export interface ScheduledSendOptions {
   onSent?(task: SendTask): Promise<void> | void;
   clock?: Clock;
   /** The catalogue, for a failed send kept beside its task; absent, a text shows as its key. */
-  t?: (key: string) => string;
+  t?: (key: string, params?: Record<string, string>) => string;
 }
 
 const isSend = (t: ProductivityTask): t is SendTask => t.payload.kind === 'send';

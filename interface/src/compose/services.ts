@@ -43,7 +43,8 @@ export function createComposeServices(options: ComposeServiceOptions) {
   const store = agentTaskStore(agent);
   let controller: ComposeController | null = null;
   // The editor's own catalogue reading, for the failures the runners keep.
-  const t = (key: string): string => mailText(options.locale(), key);
+  const t = (key: string, params?: Record<string, string>): string =>
+    mailText(options.locale(), key, params);
   const runner = createScheduledSendRunner({
     store,
     t,

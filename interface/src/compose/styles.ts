@@ -37,13 +37,30 @@ ${APP} .app-compose-bar p {
   color: var(--vd-info-text);
 }
 ${APP} .app-compose-bar p[role="alert"] { border-color: var(--vd-alert-border); background: var(--vd-alert-bg); color: var(--vd-alert-text); }
+${APP} .app-compose-bar [data-role="send-refused"] {
+  display: flex;
+  flex-wrap: wrap;
+  flex-basis: 100%;
+  align-items: center;
+  gap: var(--vd-space-4) var(--vd-space-8);
+  min-inline-size: 0;
+  padding: var(--vd-space-6) var(--vd-space-12);
+  border: 1px solid var(--vd-alert-border);
+  border-radius: var(--vd-radius-sm);
+  background: var(--vd-alert-bg);
+  color: var(--vd-alert-text);
+  overflow-wrap: anywhere;
+}
+${APP} .app-compose-bar [data-role="send-refused"] > span:first-of-type { flex: 1 1 20rem; min-inline-size: 0; }
+${APP} .app-compose-bar [data-role="send-refused-actions"] { display: flex; gap: var(--vd-space-8); margin-inline-start: auto; }
 ${APP} .app-compose-bar details { position: relative; }
 ${APP} .app-compose-bar summary { cursor: pointer; color: var(--vd-text-muted); }
 ${APP} .app-compose-bar details ul {
   position: absolute;
   z-index: 5;
   inset-block-start: 100%;
-  min-inline-size: 22rem;
+  min-inline-size: min(22rem, calc(100vw - 2 * var(--vd-space-12)));
+  max-inline-size: calc(100vw - 2 * var(--vd-space-12));
   margin: var(--vd-space-4) 0 0;
   padding: var(--vd-space-8);
   list-style: none;
@@ -54,6 +71,9 @@ ${APP} .app-compose-bar details ul {
 }
 ${APP} .app-compose-bar details li { display: flex; align-items: center; gap: var(--vd-space-8); padding-block: var(--vd-space-4); }
 ${APP} .app-compose-bar details li span { flex: 1; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
+${APP} .app-compose-bar details li { flex-wrap: wrap; }
+/* A failure's reason is read whole, on as many lines as it needs. */
+${APP} .app-compose-bar details li span[role="alert"] { flex-basis: 100%; order: 1; white-space: normal; overflow-wrap: anywhere; color: var(--vd-alert-text); }
 ${APP} .app-compose-bar button:not(.vd-primary), ${APP} .app-composer button:not(.vd-primary):not([data-command]) {
   padding: var(--vd-space-2) var(--vd-space-10);
   border: 1px solid var(--vd-field-border);

@@ -9,6 +9,7 @@ import {
   type AgentErrorDetails,
   type AgentErrorKind,
 } from '@voldrane/contract/agent-error-kinds';
+import { sendRefusalText } from './send-refusal.ts';
 import type { ShellBridge } from './shell-bridge.ts';
 
 export type AgentCall = (method: string, params?: unknown) => Promise<unknown>;
@@ -36,9 +37,13 @@ export function agentErrorKind(error: unknown): AgentErrorKind | null {
  * a failure of the page itself keeps its own message. Without a translator
  * (a caller set up without one), the catalogue's key stands for its text.
  */
-export function agentErrorText(error: unknown, t: (key: string) => string = (key) => key): string {
+export function agentErrorText(
+  error: unknown,
+  t: (key: string, params?: Record<string, string>) => string = (key) => key,
+): string {
   if (!(error instanceof AgentCallError))
     return error instanceof Error ? error.message : String(error);
+  if (error.kind === 'send-refused') return sendRefusalText(error.details, t);
   const text = t(agentErrorTextKey(error.kind));
   return error.kind === 'internal' && error.message.trim() ? `${text} ${error.message}` : text;
 }

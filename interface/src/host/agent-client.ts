@@ -74,6 +74,9 @@ export interface PendingActionRecord {
   attempts: number;
   subject?: string;
   lastError?: string;
+  /** The kind of the last failure, when it has one (a send the server refused), and its details. */
+  errorKind?: string;
+  errorDetails?: Record<string, unknown>;
   /** A send whose server could not be reached: the agent tries it again on its own. */
   waitingForServer?: boolean;
 }

@@ -209,6 +209,8 @@ export const productivity = {
   'productivity.send.queued': 'Съобщението е насрочено.',
   'productivity.send.undone': 'Изпращането е отменено: съобщението е върнато в редактора.',
   'productivity.send.alreadySent': 'Твърде късно: съобщението вече е изпратено.',
+  'productivity.send.refused': 'Изпращането е отказано: „{subject}“',
+  'productivity.send.refusedEdit': 'Редактиране на съобщението',
   'productivity.scheduled.title': 'Насрочени изпращания',
   'productivity.scheduled.due': 'Изпращане на {date}',
   'productivity.scheduled.cancel': 'Отмяна на изпращането',

@@ -211,6 +211,8 @@ export const productivity = {
   'productivity.send.queued': 'Zpráva naplánována.',
   'productivity.send.undone': 'Odeslání zrušeno: zpráva se vrátila do editoru.',
   'productivity.send.alreadySent': 'Příliš pozdě: zpráva již byla odeslána.',
+  'productivity.send.refused': 'Odeslání odmítnuto: „{subject}“',
+  'productivity.send.refusedEdit': 'Upravit zprávu',
   'productivity.scheduled.title': 'Naplánovaná odeslání',
   'productivity.scheduled.due': 'Odeslání {date}',
   'productivity.scheduled.cancel': 'Zrušit odeslání',

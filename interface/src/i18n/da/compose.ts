@@ -209,6 +209,8 @@ export const productivity = {
   'productivity.send.queued': 'Meddelelsen er planlagt.',
   'productivity.send.undone': 'Afsendelsen er annulleret: meddelelsen er tilbage i editoren.',
   'productivity.send.alreadySent': 'For sent: meddelelsen er allerede sendt.',
+  'productivity.send.refused': 'Afsendelse afvist: »{subject}«',
+  'productivity.send.refusedEdit': 'Rediger beskeden',
   'productivity.scheduled.title': 'Planlagte afsendelser',
   'productivity.scheduled.due': 'Sendes {date}',
   'productivity.scheduled.cancel': 'Annuller afsendelsen',

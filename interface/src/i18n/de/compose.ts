@@ -212,6 +212,8 @@ export const productivity = {
   'productivity.send.queued': 'Nachricht geplant.',
   'productivity.send.undone': 'Versand abgebrochen: Die Nachricht ist zurück im Editor.',
   'productivity.send.alreadySent': 'Zu spät: Die Nachricht ist bereits versendet.',
+  'productivity.send.refused': 'Versand abgelehnt: „{subject}“',
+  'productivity.send.refusedEdit': 'Nachricht bearbeiten',
   'productivity.scheduled.title': 'Geplante Sendungen',
   'productivity.scheduled.due': 'Versand am {date}',
   'productivity.scheduled.cancel': 'Versand abbrechen',

@@ -185,6 +185,8 @@ export const productivity = {
   'productivity.send.queued': 'Το μήνυμα προγραμματίστηκε.',
   'productivity.send.undone': 'Η αποστολή ακυρώθηκε: το μήνυμα επέστρεψε στον επεξεργαστή.',
   'productivity.send.alreadySent': 'Πολύ αργά: το μήνυμα έχει ήδη σταλεί.',
+  'productivity.send.refused': 'Η αποστολή απορρίφθηκε: «{subject}»',
+  'productivity.send.refusedEdit': 'Επεξεργασία μηνύματος',
   'productivity.scheduled.title': 'Προγραμματισμένες αποστολές',
   'productivity.scheduled.due': 'Αποστολή στις {date}',
   'productivity.scheduled.cancel': 'Ακύρωση αποστολής',

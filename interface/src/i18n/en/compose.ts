@@ -184,6 +184,8 @@ export const productivity = {
   'productivity.send.queued': 'Message scheduled.',
   'productivity.send.undone': 'Sending cancelled: the message is back in the editor.',
   'productivity.send.alreadySent': 'Too late: the message has already gone.',
+  'productivity.send.refused': 'Sending refused: “{subject}”',
+  'productivity.send.refusedEdit': 'Edit the message',
   'productivity.scheduled.title': 'Scheduled sends',
   'productivity.scheduled.due': 'Sending on {date}',
   'productivity.scheduled.cancel': 'Cancel sending',

@@ -184,6 +184,8 @@ export const productivity = {
   'productivity.send.queued': 'Mensaje programado.',
   'productivity.send.undone': 'Envío cancelado: el mensaje ha vuelto al editor.',
   'productivity.send.alreadySent': 'Demasiado tarde: el mensaje ya se ha enviado.',
+  'productivity.send.refused': 'Envío rechazado: «{subject}»',
+  'productivity.send.refusedEdit': 'Modificar el mensaje',
   'productivity.scheduled.title': 'Envíos programados',
   'productivity.scheduled.due': 'Envío el {date}',
   'productivity.scheduled.cancel': 'Cancelar el envío',

@@ -209,6 +209,8 @@ export const productivity = {
   'productivity.send.queued': 'Kiri ajastatud.',
   'productivity.send.undone': 'Saatmine tühistatud: kiri on tagasi redaktoris.',
   'productivity.send.alreadySent': 'Liiga hilja: kiri on juba saadetud.',
+  'productivity.send.refused': 'Saatmine keelduti: „{subject}“',
+  'productivity.send.refusedEdit': 'Muuda kirja',
   'productivity.scheduled.title': 'Ajastatud saatmised',
   'productivity.scheduled.due': 'Saatmine {date}',
   'productivity.scheduled.cancel': 'Tühista saatmine',

@@ -209,6 +209,8 @@ export const productivity = {
   'productivity.send.queued': 'Viesti ajastettu.',
   'productivity.send.undone': 'Lähetys peruttu: viesti on palannut editoriin.',
   'productivity.send.alreadySent': 'Liian myöhäistä: viesti on jo lähtenyt.',
+  'productivity.send.refused': 'Lähetys hylättiin: ”{subject}”',
+  'productivity.send.refusedEdit': 'Muokkaa viestiä',
   'productivity.scheduled.title': 'Ajastetut lähetykset',
   'productivity.scheduled.due': 'Lähetetään {date}',
   'productivity.scheduled.cancel': 'Peruuta lähetys',

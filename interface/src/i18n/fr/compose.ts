@@ -184,6 +184,8 @@ export const productivity = {
   'productivity.send.queued': 'Message programmé.',
   'productivity.send.undone': 'Envoi annulé : le message est revenu dans l’éditeur.',
   'productivity.send.alreadySent': 'Trop tard : le message est déjà parti.',
+  'productivity.send.refused': 'Envoi refusé : « {subject} »',
+  'productivity.send.refusedEdit': 'Modifier le message',
   'productivity.scheduled.title': 'Envois programmés',
   'productivity.scheduled.due': 'Envoi le {date}',
   'productivity.scheduled.cancel': 'Annuler l’envoi',

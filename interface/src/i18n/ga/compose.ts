@@ -198,6 +198,8 @@ export const productivity = {
   'productivity.send.queued': 'Sceidealaíodh an teachtaireacht.',
   'productivity.send.undone': 'Cealaíodh an seoladh: tá an teachtaireacht ar ais san eagarthóir.',
   'productivity.send.alreadySent': 'Rómhall: seoladh an teachtaireacht cheana.',
+  'productivity.send.refused': 'Diúltaíodh don seoladh: “{subject}”',
+  'productivity.send.refusedEdit': 'Cuir an teachtaireacht in eagar',
   'productivity.scheduled.title': 'Seoltaí sceidealaithe',
   'productivity.scheduled.due': 'Seoladh ar {date}',
   'productivity.scheduled.cancel': 'Cealaigh an seoladh',

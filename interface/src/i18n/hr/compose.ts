@@ -212,6 +212,8 @@ export const productivity = {
   'productivity.send.queued': 'Poruka je zakazana.',
   'productivity.send.undone': 'Slanje je otkazano: poruka se vratila u uređivač.',
   'productivity.send.alreadySent': 'Prekasno: poruka je već poslana.',
+  'productivity.send.refused': 'Slanje odbijeno: „{subject}”',
+  'productivity.send.refusedEdit': 'Uredi poruku',
   'productivity.scheduled.title': 'Zakazana slanja',
   'productivity.scheduled.due': 'Slanje {date}',
   'productivity.scheduled.cancel': 'Otkaži slanje',

@@ -183,6 +183,8 @@ export const productivity = {
   'productivity.send.queued': 'Üzenet ütemezve.',
   'productivity.send.undone': 'Küldés visszavonva: az üzenet visszakerült a szerkesztőbe.',
   'productivity.send.alreadySent': 'Túl késő: az üzenet már elment.',
+  'productivity.send.refused': 'Küldés elutasítva: „{subject}”',
+  'productivity.send.refusedEdit': 'Üzenet szerkesztése',
   'productivity.scheduled.title': 'Ütemezett küldések',
   'productivity.scheduled.due': 'Küldés: {date}',
   'productivity.scheduled.cancel': 'Küldés visszavonása',

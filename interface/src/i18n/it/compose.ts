@@ -185,6 +185,8 @@ export const productivity = {
   'productivity.send.queued': 'Messaggio programmato.',
   'productivity.send.undone': 'Invio annullato: il messaggio è tornato nell’editor.',
   'productivity.send.alreadySent': 'Troppo tardi: il messaggio è già partito.',
+  'productivity.send.refused': 'Invio rifiutato: «{subject}»',
+  'productivity.send.refusedEdit': 'Modifica il messaggio',
   'productivity.scheduled.title': 'Invii programmati',
   'productivity.scheduled.due': 'Invio il {date}',
   'productivity.scheduled.cancel': 'Annulla l’invio',

@@ -186,6 +186,8 @@ export const productivity = {
   'productivity.send.queued': 'Laiško siuntimas suplanuotas.',
   'productivity.send.undone': 'Siuntimas atšauktas: laiškas grąžintas į rengyklę.',
   'productivity.send.alreadySent': 'Per vėlu: laiškas jau išsiųstas.',
+  'productivity.send.refused': 'Siuntimas atmestas: „{subject}“',
+  'productivity.send.refusedEdit': 'Taisyti laišką',
   'productivity.scheduled.title': 'Suplanuoti siuntimai',
   'productivity.scheduled.due': 'Siuntimas {date}',
   'productivity.scheduled.cancel': 'Atšaukti siuntimą',

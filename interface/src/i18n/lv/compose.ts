@@ -186,6 +186,8 @@ export const productivity = {
   'productivity.send.queued': 'Vēstules sūtīšana ieplānota.',
   'productivity.send.undone': 'Sūtīšana atcelta: vēstule atgriezta redaktorā.',
   'productivity.send.alreadySent': 'Par vēlu: vēstule jau ir nosūtīta.',
+  'productivity.send.refused': 'Sūtīšana noraidīta: “{subject}”',
+  'productivity.send.refusedEdit': 'Rediģēt ziņojumu',
   'productivity.scheduled.title': 'Ieplānotie sūtījumi',
   'productivity.scheduled.due': 'Sūtīšana {date}',
   'productivity.scheduled.cancel': 'Atcelt sūtīšanu',

@@ -194,6 +194,8 @@ export const productivity = {
   'productivity.send.queued': 'Il-messaġġ ġie skedat.',
   'productivity.send.undone': 'Il-bgħit ġie kkanċellat: il-messaġġ reġa’ lura fl-editur.',
   'productivity.send.alreadySent': 'Tard wisq: il-messaġġ diġà telaq.',
+  'productivity.send.refused': 'Bgħit irrifjutat: “{subject}”',
+  'productivity.send.refusedEdit': 'Editja l-messaġġ',
   'productivity.scheduled.title': 'Bgħit skedat',
   'productivity.scheduled.due': 'Bgħit fil-{date}',
   'productivity.scheduled.cancel': 'Ikkanċella l-bgħit',

@@ -210,6 +210,8 @@ export const productivity = {
   'productivity.send.queued': 'Bericht ingepland.',
   'productivity.send.undone': 'Verzending geannuleerd: het bericht staat weer in de editor.',
   'productivity.send.alreadySent': 'Te laat: het bericht is al verzonden.',
+  'productivity.send.refused': 'Verzending geweigerd: ‘{subject}’',
+  'productivity.send.refusedEdit': 'Bericht bewerken',
   'productivity.scheduled.title': 'Ingeplande verzendingen',
   'productivity.scheduled.due': 'Verzending op {date}',
   'productivity.scheduled.cancel': 'Verzending annuleren',

@@ -216,6 +216,8 @@ export const productivity = {
   'productivity.send.queued': 'Wiadomość zaplanowana.',
   'productivity.send.undone': 'Wysyłanie anulowane: wiadomość wróciła do edytora.',
   'productivity.send.alreadySent': 'Za późno: wiadomość została już wysłana.',
+  'productivity.send.refused': 'Wysyłka odrzucona: „{subject}”',
+  'productivity.send.refusedEdit': 'Edytuj wiadomość',
   'productivity.scheduled.title': 'Zaplanowane wysyłki',
   'productivity.scheduled.due': 'Wysyłka {date}',
   'productivity.scheduled.cancel': 'Anuluj wysyłkę',

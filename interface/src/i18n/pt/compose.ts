@@ -184,6 +184,8 @@ export const productivity = {
   'productivity.send.queued': 'Mensagem agendada.',
   'productivity.send.undone': 'Envio anulado: a mensagem voltou ao editor.',
   'productivity.send.alreadySent': 'Tarde demais: a mensagem já foi enviada.',
+  'productivity.send.refused': 'Envio recusado: «{subject}»',
+  'productivity.send.refusedEdit': 'Editar a mensagem',
   'productivity.scheduled.title': 'Envios agendados',
   'productivity.scheduled.due': 'Envio em {date}',
   'productivity.scheduled.cancel': 'Cancelar o envio',

@@ -187,6 +187,8 @@ export const productivity = {
   'productivity.send.queued': 'Mesaj programat.',
   'productivity.send.undone': 'Trimitere anulată: mesajul a revenit în editor.',
   'productivity.send.alreadySent': 'Prea târziu: mesajul a plecat deja.',
+  'productivity.send.refused': 'Trimitere refuzată: „{subject}”',
+  'productivity.send.refusedEdit': 'Modificați mesajul',
   'productivity.scheduled.title': 'Trimiteri programate',
   'productivity.scheduled.due': 'Trimitere la {date}',
   'productivity.scheduled.cancel': 'Anulează trimiterea',

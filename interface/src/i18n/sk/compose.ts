@@ -212,6 +212,8 @@ export const productivity = {
   'productivity.send.queued': 'Správa naplánovaná.',
   'productivity.send.undone': 'Odoslanie zrušené: správa sa vrátila do editora.',
   'productivity.send.alreadySent': 'Príliš neskoro: správa už bola odoslaná.',
+  'productivity.send.refused': 'Odoslanie odmietnuté: „{subject}“',
+  'productivity.send.refusedEdit': 'Upraviť správu',
   'productivity.scheduled.title': 'Naplánované odoslania',
   'productivity.scheduled.due': 'Odoslanie {date}',
   'productivity.scheduled.cancel': 'Zrušiť odoslanie',

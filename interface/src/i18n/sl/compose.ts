@@ -215,6 +215,8 @@ export const productivity = {
   'productivity.send.queued': 'Sporočilo je načrtovano.',
   'productivity.send.undone': 'Pošiljanje je preklicano: sporočilo je nazaj v urejevalniku.',
   'productivity.send.alreadySent': 'Prepozno: sporočilo je že odšlo.',
+  'productivity.send.refused': 'Pošiljanje zavrnjeno: »{subject}«',
+  'productivity.send.refusedEdit': 'Uredi sporočilo',
   'productivity.scheduled.title': 'Načrtovana pošiljanja',
   'productivity.scheduled.due': 'Pošiljanje {date}',
   'productivity.scheduled.cancel': 'Prekliči pošiljanje',

@@ -208,6 +208,8 @@ export const productivity = {
   'productivity.send.queued': 'Meddelandet är schemalagt.',
   'productivity.send.undone': 'Utskicket avbröts: meddelandet är tillbaka i redigeraren.',
   'productivity.send.alreadySent': 'För sent: meddelandet har redan skickats.',
+  'productivity.send.refused': 'Sändningen avvisades: ”{subject}”',
+  'productivity.send.refusedEdit': 'Redigera meddelandet',
   'productivity.scheduled.title': 'Schemalagda utskick',
   'productivity.scheduled.due': 'Skickas {date}',
   'productivity.scheduled.cancel': 'Avbryt utskicket',

@@ -192,6 +192,8 @@ export const productivity = {
   'productivity.send.queued': 'Надсилання повідомлення заплановано.',
   'productivity.send.undone': 'Надсилання скасовано: повідомлення повернулося до редактора.',
   'productivity.send.alreadySent': 'Запізно: повідомлення вже надіслано.',
+  'productivity.send.refused': 'Надсилання відхилено: «{subject}»',
+  'productivity.send.refusedEdit': 'Редагувати лист',
   'productivity.scheduled.title': 'Заплановані надсилання',
   'productivity.scheduled.due': 'Надсилання {date}',
   'productivity.scheduled.cancel': 'Скасувати надсилання',
