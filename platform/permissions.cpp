@@ -95,6 +95,7 @@ constexpr PermissionGrant kAllowed[] = {
     {"webview", "set_languages", kMain},
     {"webview", "set_print_title", kMain},
     {"webview", "size", kMain},
+    {"webview", "take_dropped_files", kMain},
     {"webview", "toggle_devtools", kMain},
     {"window", "available_monitors", kMain},
     {"window", "close", kMain},

@@ -25,6 +25,7 @@ TEST(Permissions, TheMainWindowsLocalPagesGetTheirGrantsOnly) {
         {"window.set_size", kMainLocal, true},
         {"window.set_badge_count", kMainLocal, true},
         {"webview.set_background_color", kMainLocal, true},
+        {"webview.take_dropped_files", kMainLocal, true},
         {"notification.show", kMainLocal, true},
         {"updater.check", kMainLocal, true},
         // Not granted at all: dialogs and the window-state plug-in.
@@ -36,6 +37,7 @@ TEST(Permissions, TheMainWindowsLocalPagesGetTheirGrantsOnly) {
         // Granted commands from another origin or another window.
         {"window.minimize", kMainRemote, false},
         {"window.minimize", kOtherLocal, false},
+        {"webview.take_dropped_files", kMainRemote, false},
         // The application's own commands stand outside the tables.
         {"agent_call", kMainLocal, true},
         {"save_file_as", kOtherLocal, true},

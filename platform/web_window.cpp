@@ -121,6 +121,23 @@ void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer d
     }
 }
 
+// A drag from the desktop: the paths it offers, read when the engine asks
+// for its data, and the drop once the user lets go (the engine then handles it).
+void on_drag_data_received(GtkWidget*, GdkDragContext* drag, gint, gint, GtkSelectionData* data,
+                           guint, guint, gpointer user) {
+    gchar** uris = gtk_selection_data_get_uris(data);
+    if (uris == nullptr) return;
+    std::vector<std::string> list;
+    for (gchar** uri = uris; *uri != nullptr; ++uri) list.emplace_back(*uri);
+    g_strfreev(uris);
+    static_cast<WebWindow::Impl*>(user)->drops.offer(drag, local_paths(list));
+}
+
+gboolean on_drag_drop(GtkWidget*, GdkDragContext* drag, gint, gint, guint, gpointer user) {
+    static_cast<WebWindow::Impl*>(user)->drops.drop(drag, g_get_monotonic_time());
+    return FALSE;
+}
+
 gboolean on_permission_request(WebKitWebView*, WebKitPermissionRequest* request, gpointer) {
     if (WEBKIT_IS_NOTIFICATION_PERMISSION_REQUEST(request)) {
         webkit_permission_request_allow(request);
@@ -287,6 +304,9 @@ WebWindow::CreateResult WebWindow::create(const WindowSettings& settings, const 
                      impl.get());
     g_signal_connect(impl->view, "show-notification", G_CALLBACK(on_show_notification), impl.get());
     g_signal_connect(impl->view, "print", G_CALLBACK(on_print), impl.get());
+    g_signal_connect(impl->view, "drag-data-received", G_CALLBACK(on_drag_data_received),
+                     impl.get());
+    g_signal_connect(impl->view, "drag-drop", G_CALLBACK(on_drag_drop), impl.get());
     g_signal_connect(impl->view, "key-press-event", G_CALLBACK(on_key_press), impl.get());
 
     impl->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dropped_files.h"
 #include "platform/web_window.h"
 
 namespace platform {
@@ -33,6 +34,7 @@ struct WebWindow::Impl : std::enable_shared_from_this<Impl> {
     std::function<void()> closed_listener;
     bool destroyed = false;
     std::string print_title;  // names the next print's file; used once
+    DropKeeper drops;         // files dragged from the desktop onto the page
 
     void on_scheme_request(WebKitURISchemeRequest* request);
     void serve_asset(WebKitURISchemeRequest* request, std::string path);

@@ -3,6 +3,7 @@
 // the application's handler; the responder answers it once, from any thread.
 
 #include <atomic>
+#include <thread>
 
 #include "platform/bridge_script.h"
 #include "platform/notifications.h"
@@ -179,6 +180,12 @@ void WebWindow::Impl::run_framework_command(CommandRequest&& request, Responder 
                           ? args["title"].get<std::string>()
                           : std::string();
         responder.resolve(nullptr);
+    } else if (name == "webview.take_dropped_files") {
+        // The files of the drop the user just made on the page, read off the main loop.
+        auto paths = drops.take(g_get_monotonic_time());
+        std::thread([paths = std::move(paths), responder] {
+            responder.resolve(read_dropped_files(paths));
+        }).detach();
     } else if (name == "webview.set_languages") {
         // The interface's language: date and time fields follow it, as the
         // page's lang attribute alone does not reach them here.

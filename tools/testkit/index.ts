@@ -80,7 +80,8 @@ export {
   type ShellWindow,
   type ShellWindowOptions,
 } from './shell-window.ts';
-export { missingXKeyboard, pressXKeys } from './x-keyboard.ts';
+export { missingXKeyboard, pressXKeys, workstationWindow } from './x-keyboard.ts';
+export { DRAG_SOURCE, dragFilesOnto } from './desktop-drag.ts';
 export {
   NOTIFICATION_SERVER,
   startNotificationServer,

@@ -49,8 +49,8 @@ export interface MailServerOptions {
   fill?: (homeRoot: string, ca: TestCA) => void;
   /** The first user's inbox, one message a source. */
   sources?: string[];
-  /** An SMTP server beside (implicit TLS, the same logins). */
-  smtp?: boolean;
+  /** An SMTP server beside (implicit TLS, the same logins), refusing these recipients with 550. */
+  smtp?: boolean | { refuse: string[] };
   /** More of Dovecot's options (extra configuration…). */
   dovecot?: Partial<Omit<DovecotOptions, 'certFile' | 'keyFile' | 'users' | 'homeRoot'>>;
 }
@@ -94,6 +94,7 @@ export async function startTestMailServers(options: MailServerOptions): Promise<
             tls: 'implicit',
             ...tls,
             users: Object.fromEntries(options.users.map((u) => [u.user, u.password])),
+            ...(typeof options.smtp === 'object' ? { refuse: options.smtp.refuse } : {}),
           })
         : null,
     ]);

@@ -44,6 +44,21 @@ function programsIn(home: string): { pid: string; display: string }[] {
  * has a display of its own (`ownDisplay`).
  */
 export async function pressXKeys(home: string, ...keys: string[]): Promise<void> {
+  const { window, env } = await workstationWindow(home);
+  // One command, so that nothing runs between the focus and the keys.
+  await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', ...keys], {
+    env,
+    timeout: 120_000,
+  });
+}
+
+/**
+ * The X window of the workstation whose home is `home`, and the environment
+ * that reaches its display; looked for until it shows.
+ */
+export async function workstationWindow(
+  home: string,
+): Promise<{ window: string; env: NodeJS.ProcessEnv }> {
   // The window shows once the program has started: looked for until then.
   const until = Date.now() + 120_000;
   let window = '';
@@ -62,9 +77,5 @@ export async function pressXKeys(home: string, ...keys: string[]): Promise<void>
       throw new Error(`no visible window of the workstation in ${home} on ${env.DISPLAY}`);
     await new Promise((resolve) => setTimeout(resolve, 200));
   }
-  // One command, so that nothing runs between the focus and the keys.
-  await run('xdotool', ['windowfocus', '--sync', window, 'key', '--clearmodifiers', ...keys], {
-    env,
-    timeout: 120_000,
-  });
+  return { window, env };
 }

@@ -228,6 +228,10 @@ export function mountComposeBar(
       frame.mailView.toggleAttribute('data-composing', shown);
       if (shown) place();
     },
+    // A desktop drop's files come from the window, for that drop only.
+    ...(context.bridge
+      ? { takeDroppedFiles: () => context.bridge!.invoke('webview.take_dropped_files') }
+      : {}),
   });
   context.win.addEventListener('resize', place);
   // The new-message button follows the accounts as they are read or added.

@@ -4,6 +4,7 @@
 
 import { formFieldValue } from '../host/render-host.ts';
 import type { ComposeController } from './controller.ts';
+import { filesOfDrop, listedFiles, mayBringFiles } from './desktop-drop.ts';
 import { scaleImage } from './images.ts';
 import {
   cellOf,
@@ -54,6 +55,8 @@ export function mountComposer(
     mac: boolean;
     plural?: Plural;
     onEditorShown?(shown: boolean): void;
+    /** The files of the desktop drop the user just made, from the shell (none outside the window). */
+    takeDroppedFiles?: () => Promise<unknown>;
   },
 ): ComposerMount {
   const { t } = options;
@@ -328,7 +331,7 @@ export function mountComposer(
     const target = event.target as HTMLInputElement;
     const role = target.getAttribute('data-role');
     if (role === 'compose-file' && target.files) {
-      void controller.addFiles(filesOf(target.files));
+      void controller.addFiles(listedFiles(target.files));
       target.value = '';
       return;
     }
@@ -383,13 +386,22 @@ export function mountComposer(
   };
 
   const onDragOver = (event: DragEvent): void => {
-    if (event.dataTransfer?.types.includes('Files')) event.preventDefault();
+    if (event.dataTransfer && mayBringFiles([...event.dataTransfer.types])) event.preventDefault();
   };
   const onDrop = (event: DragEvent): void => {
-    const files = event.dataTransfer?.files;
-    if (!files || files.length === 0) return;
+    if (!event.dataTransfer) return;
+    const dropped = filesOfDrop(event.dataTransfer, options.takeDroppedFiles ?? null);
+    if (!dropped) return;
+    // Attached, never written into the body as an address.
     event.preventDefault();
-    void controller.addFiles(filesOf(files));
+    void dropped.then(async ({ files, refused }) => {
+      if (files.length) await controller.addFiles(files);
+      const said = refused.map(({ name, why }) =>
+        t('compose.drop.refused', { name, reason: t(`compose.drop.reason.${why}`) }),
+      );
+      if (!files.length && !refused.length) said.push(t('compose.drop.none'));
+      if (said.length) controller.showAttachError(said.join(' '));
+    });
   };
 
   const onHidden = (): void => {
@@ -431,12 +443,4 @@ export function mountComposer(
       doc.defaultView?.removeEventListener('pagehide', onPageHide);
     },
   };
-}
-
-function filesOf(list: FileList) {
-  return [...list].map((file) => ({
-    name: file.name,
-    type: file.type,
-    bytes: async () => new Uint8Array(await file.arrayBuffer()),
-  }));
 }

@@ -770,6 +770,12 @@ export function createComposeController(options: ComposeOptions) {
     },
     addFiles,
     keepDraft,
+    /** A file that could not be attached (a drop the shell refused): said in the editor. */
+    showAttachError(text: string): void {
+      if (!session) return;
+      session.errorMessage = text;
+      notify();
+    },
     /** Saves a pending automatic save at once (the page is hidden or leaving). */
     flushDraft(): Promise<void> {
       if (autosave === null || !session) return Promise.resolve();

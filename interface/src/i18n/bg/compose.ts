@@ -42,6 +42,13 @@ export const compose = {
   'compose.attachments.total': 'Общо: {size}',
   'compose.attachments.remove': 'Премахване на {name}',
   'compose.attachments.drop': 'Пуснете файловете тук, за да ги прикачите.',
+  'compose.drop.refused': '„{name}“ не е прикачен: {reason}',
+  'compose.drop.reason.tooLarge': 'надвишава 50 MB.',
+  'compose.drop.reason.notAFile': 'това не е файл.',
+  'compose.drop.reason.unreadable': 'не можа да бъде прочетен.',
+  'compose.drop.reason.tooMany': 'пуснати са повече от 50 файла наведнъж.',
+  'compose.drop.none':
+    'Пуснатият файл не можа да бъде прикачен: използвайте „Прикачване на файлове“.',
   'compose.unit.bytes': '{size} Б',
   'compose.unit.kb': '{size} КБ',
   'compose.unit.mb': '{size} МБ',
@@ -175,6 +182,20 @@ export const compose = {
   'compose.forward.date': 'Дата: {date}',
   'compose.forward.subject': 'Тема: {subject}',
   'compose.forward.to': 'До: {to}',
+  'agent.error.sendRefused': 'Сървърът за изпращане отказа съобщението: то не е изпратено.',
+  'agent.error.sendRefused.recipient':
+    '{code}: сървърът отказа получателя ({recipients}). Съобщението не е изпратено: поправете адреса и го изпратете отново.',
+  'agent.error.sendRefused.recipients':
+    '{code}: сървърът отказа получател. Съобщението не е изпратено: проверете адресите и го изпратете отново.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: пощенската кутия на получателя е пълна. Съобщението не е изпратено: опитайте по-късно или се свържете по друг начин.',
+  'agent.error.sendRefused.sender':
+    '{code}: сървърът отказа адреса на подателя. Съобщението не е изпратено: проверете адреса за изпращане на акаунта.',
+  'agent.error.sendRefused.message': '{code}: сървърът отказа съобщението. То не е изпратено.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: съобщението е твърде голямо за сървъра. То не е изпратено: намалете прикачените файлове.',
+  'agent.error.sendRefused.temporary':
+    '{code}: временен отказ от сървъра. Съобщението не е изпратено: опитайте отново по-късно.',
 };
 
 export const cryptoRead = {

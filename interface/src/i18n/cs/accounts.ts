@@ -35,20 +35,6 @@ export const accounts = {
     'Neuloženo: klíčenka je zamčená. Odemkněte systémovou klíčenku a v liště zvolte „Zkusit znovu“; do té doby se nic neukládá.',
   'agent.error.storesShut':
     'Neuloženo: vaše uložená data zůstávají zavřená, protože úložiště hesel je poškozené (viz lišta).',
-  'agent.error.sendRefused': 'Odesílací server zprávu odmítl: nebyla odeslána.',
-  'agent.error.sendRefused.recipient':
-    '{code}: server odmítl příjemce ({recipients}). Zpráva nebyla odeslána: opravte adresu a odešlete ji znovu.',
-  'agent.error.sendRefused.recipients':
-    '{code}: server odmítl příjemce. Zpráva nebyla odeslána: zkontrolujte adresy a odešlete ji znovu.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: schránka příjemce je plná. Zpráva nebyla odeslána: zkuste to později nebo ho kontaktujte jinak.',
-  'agent.error.sendRefused.sender':
-    '{code}: server odmítl adresu odesílatele. Zpráva nebyla odeslána: zkontrolujte odesílací adresu účtu.',
-  'agent.error.sendRefused.message': '{code}: server zprávu odmítl. Nebyla odeslána.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: zpráva je pro server příliš velká. Nebyla odeslána: zmenšete přílohy.',
-  'agent.error.sendRefused.temporary':
-    '{code}: dočasné odmítnutí serverem. Zpráva nebyla odeslána: zkuste to později.',
   'accounts.localAgent.unavailable':
     'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
   'accounts.refused.notice':

@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Celkem: {size}',
   'compose.attachments.remove': 'Odebrat {name}',
   'compose.attachments.drop': 'Přetáhněte sem soubory, které chcete připojit.',
+  'compose.drop.refused': '„{name}“ nebyl připojen: {reason}',
+  'compose.drop.reason.tooLarge': 'přesahuje 50 MB.',
+  'compose.drop.reason.notAFile': 'nejde o soubor.',
+  'compose.drop.reason.unreadable': 'nepodařilo se ho přečíst.',
+  'compose.drop.reason.tooMany': 'najednou bylo přetaženo více než 50 souborů.',
+  'compose.drop.none': 'Přetažený soubor se nepodařilo připojit: použijte „Připojit soubory“.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} kB',
   'compose.unit.mb': '{size} MB',
@@ -178,6 +184,20 @@ export const compose = {
   'compose.forward.date': 'Datum: {date}',
   'compose.forward.subject': 'Předmět: {subject}',
   'compose.forward.to': 'Komu: {to}',
+  'agent.error.sendRefused': 'Odesílací server zprávu odmítl: nebyla odeslána.',
+  'agent.error.sendRefused.recipient':
+    '{code}: server odmítl příjemce ({recipients}). Zpráva nebyla odeslána: opravte adresu a odešlete ji znovu.',
+  'agent.error.sendRefused.recipients':
+    '{code}: server odmítl příjemce. Zpráva nebyla odeslána: zkontrolujte adresy a odešlete ji znovu.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: schránka příjemce je plná. Zpráva nebyla odeslána: zkuste to později nebo ho kontaktujte jinak.',
+  'agent.error.sendRefused.sender':
+    '{code}: server odmítl adresu odesílatele. Zpráva nebyla odeslána: zkontrolujte odesílací adresu účtu.',
+  'agent.error.sendRefused.message': '{code}: server zprávu odmítl. Nebyla odeslána.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: zpráva je pro server příliš velká. Nebyla odeslána: zmenšete přílohy.',
+  'agent.error.sendRefused.temporary':
+    '{code}: dočasné odmítnutí serverem. Zpráva nebyla odeslána: zkuste to později.',
 };
 
 export const cryptoRead = {

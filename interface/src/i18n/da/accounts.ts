@@ -35,20 +35,6 @@ export const accounts = {
     'Ikke gemt: nøgleringen er låst. Lås systemets nøglering op, og vælg “Prøv igen” i banneret; indtil da gemmes intet.',
   'agent.error.storesShut':
     'Ikke gemt: dine gemte data forbliver lukkede, fordi adgangskodelageret er beskadiget (se banneret).',
-  'agent.error.sendRefused': 'Udgående server afviste beskeden: den blev ikke sendt.',
-  'agent.error.sendRefused.recipient':
-    '{code}: serveren afviste modtageren ({recipients}). Beskeden blev ikke sendt: ret adressen, og send den igen.',
-  'agent.error.sendRefused.recipients':
-    '{code}: serveren afviste en modtager. Beskeden blev ikke sendt: kontrollér adresserne, og send den igen.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: modtagerens postkasse er fuld. Beskeden blev ikke sendt: prøv igen senere, eller kontakt vedkommende på anden vis.',
-  'agent.error.sendRefused.sender':
-    '{code}: serveren afviste afsenderadressen. Beskeden blev ikke sendt: kontrollér kontoens afsenderadresse.',
-  'agent.error.sendRefused.message': '{code}: serveren afviste beskeden. Den blev ikke sendt.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: beskeden er for stor til serveren. Den blev ikke sendt: gør vedhæftningerne mindre.',
-  'agent.error.sendRefused.temporary':
-    '{code}: midlertidigt afvist af serveren. Beskeden blev ikke sendt: prøv igen senere.',
   'accounts.localAgent.unavailable':
     'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
   'accounts.refused.notice':

@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'I alt: {size}',
   'compose.attachments.remove': 'Fjern {name}',
   'compose.attachments.drop': 'Slip filer her for at vedhæfte dem.',
+  'compose.drop.refused': '»{name}« blev ikke vedhæftet: {reason}',
+  'compose.drop.reason.tooLarge': 'den er over 50 MB.',
+  'compose.drop.reason.notAFile': 'det er ikke en fil.',
+  'compose.drop.reason.unreadable': 'den kunne ikke læses.',
+  'compose.drop.reason.tooMany': 'mere end 50 filer blev sluppet på én gang.',
+  'compose.drop.none': 'Den slupne fil kunne ikke vedhæftes: brug »Vedhæft filer«.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} kB',
   'compose.unit.mb': '{size} MB',
@@ -176,6 +182,20 @@ export const compose = {
   'compose.forward.date': 'Dato: {date}',
   'compose.forward.subject': 'Emne: {subject}',
   'compose.forward.to': 'Til: {to}',
+  'agent.error.sendRefused': 'Udgående server afviste beskeden: den blev ikke sendt.',
+  'agent.error.sendRefused.recipient':
+    '{code}: serveren afviste modtageren ({recipients}). Beskeden blev ikke sendt: ret adressen, og send den igen.',
+  'agent.error.sendRefused.recipients':
+    '{code}: serveren afviste en modtager. Beskeden blev ikke sendt: kontrollér adresserne, og send den igen.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: modtagerens postkasse er fuld. Beskeden blev ikke sendt: prøv igen senere, eller kontakt vedkommende på anden vis.',
+  'agent.error.sendRefused.sender':
+    '{code}: serveren afviste afsenderadressen. Beskeden blev ikke sendt: kontrollér kontoens afsenderadresse.',
+  'agent.error.sendRefused.message': '{code}: serveren afviste beskeden. Den blev ikke sendt.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: beskeden er for stor til serveren. Den blev ikke sendt: gør vedhæftningerne mindre.',
+  'agent.error.sendRefused.temporary':
+    '{code}: midlertidigt afvist af serveren. Beskeden blev ikke sendt: prøv igen senere.',
 };
 
 export const cryptoRead = {

@@ -35,22 +35,6 @@ export const accounts = {
     'Nicht gespeichert: Schlüsselbund gesperrt. Entsperren Sie den Systemschlüsselbund und wählen Sie im Hinweisbalken „Erneut versuchen“; bis dahin wird nichts gespeichert.',
   'agent.error.storesShut':
     'Nicht gespeichert: Ihre gespeicherten Daten bleiben geschlossen, weil der Passwortspeicher beschädigt ist (siehe Hinweisbalken).',
-  'agent.error.sendRefused':
-    'Der Postausgangsserver hat die Nachricht abgelehnt: Sie wurde nicht gesendet.',
-  'agent.error.sendRefused.recipient':
-    '{code}: Empfänger vom Server abgelehnt ({recipients}). Die Nachricht wurde nicht gesendet: Korrigieren Sie die Adresse und senden Sie sie erneut.',
-  'agent.error.sendRefused.recipients':
-    '{code}: Empfänger vom Server abgelehnt. Die Nachricht wurde nicht gesendet: Prüfen Sie die Adressen und senden Sie sie erneut.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: Das Postfach des Empfängers ist voll. Die Nachricht wurde nicht gesendet: Versuchen Sie es später erneut oder erreichen Sie ihn anders.',
-  'agent.error.sendRefused.sender':
-    '{code}: Absenderadresse vom Server abgelehnt. Die Nachricht wurde nicht gesendet: Prüfen Sie die Absenderadresse des Kontos.',
-  'agent.error.sendRefused.message':
-    '{code}: Nachricht vom Server abgelehnt. Sie wurde nicht gesendet.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: Nachricht zu groß für den Server. Sie wurde nicht gesendet: Verkleinern Sie die Anhänge.',
-  'agent.error.sendRefused.temporary':
-    '{code}: vorübergehend vom Server abgelehnt. Die Nachricht wurde nicht gesendet: Versuchen Sie es später erneut.',
   'accounts.localAgent.unavailable':
     'Der lokale Maildienst ist nicht gestartet: Ihre echten Postfächer sind nicht erreichbar und nichts wird versendet. Starten Sie VOLDRANE neu; erscheint die Meldung erneut, muss die Installation geprüft werden.',
   'accounts.refused.notice':

@@ -42,6 +42,13 @@ export const compose = {
   'compose.attachments.total': 'Gesamt: {size}',
   'compose.attachments.remove': '{name} entfernen',
   'compose.attachments.drop': 'Dateien hier ablegen, um sie anzuhängen.',
+  'compose.drop.refused': '„{name}“ wurde nicht angehängt: {reason}',
+  'compose.drop.reason.tooLarge': 'die Datei ist größer als 50 MB.',
+  'compose.drop.reason.notAFile': 'das ist keine Datei.',
+  'compose.drop.reason.unreadable': 'die Datei konnte nicht gelesen werden.',
+  'compose.drop.reason.tooMany': 'mehr als 50 Dateien auf einmal abgelegt.',
+  'compose.drop.none':
+    'Die abgelegte Datei konnte nicht angehängt werden: Verwenden Sie „Dateien anhängen“.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -177,6 +184,22 @@ export const compose = {
   'compose.forward.date': 'Datum: {date}',
   'compose.forward.subject': 'Betreff: {subject}',
   'compose.forward.to': 'An: {to}',
+  'agent.error.sendRefused':
+    'Der Postausgangsserver hat die Nachricht abgelehnt: Sie wurde nicht gesendet.',
+  'agent.error.sendRefused.recipient':
+    '{code}: Empfänger vom Server abgelehnt ({recipients}). Die Nachricht wurde nicht gesendet: Korrigieren Sie die Adresse und senden Sie sie erneut.',
+  'agent.error.sendRefused.recipients':
+    '{code}: Empfänger vom Server abgelehnt. Die Nachricht wurde nicht gesendet: Prüfen Sie die Adressen und senden Sie sie erneut.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: Das Postfach des Empfängers ist voll. Die Nachricht wurde nicht gesendet: Versuchen Sie es später erneut oder erreichen Sie ihn anders.',
+  'agent.error.sendRefused.sender':
+    '{code}: Absenderadresse vom Server abgelehnt. Die Nachricht wurde nicht gesendet: Prüfen Sie die Absenderadresse des Kontos.',
+  'agent.error.sendRefused.message':
+    '{code}: Nachricht vom Server abgelehnt. Sie wurde nicht gesendet.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: Nachricht zu groß für den Server. Sie wurde nicht gesendet: Verkleinern Sie die Anhänge.',
+  'agent.error.sendRefused.temporary':
+    '{code}: vorübergehend vom Server abgelehnt. Die Nachricht wurde nicht gesendet: Versuchen Sie es später erneut.',
 };
 
 export const cryptoRead = {

@@ -42,6 +42,13 @@ export const compose = {
   'compose.attachments.total': 'Σύνολο: {size}',
   'compose.attachments.remove': 'Αφαίρεση του {name}',
   'compose.attachments.drop': 'Αποθέστε αρχεία εδώ για να τα επισυνάψετε.',
+  'compose.drop.refused': 'Το «{name}» δεν επισυνάφθηκε: {reason}',
+  'compose.drop.reason.tooLarge': 'υπερβαίνει τα 50 MB.',
+  'compose.drop.reason.notAFile': 'δεν είναι αρχείο.',
+  'compose.drop.reason.unreadable': 'δεν ήταν δυνατή η ανάγνωσή του.',
+  'compose.drop.reason.tooMany': 'αποτέθηκαν πάνω από 50 αρχεία ταυτόχρονα.',
+  'compose.drop.none':
+    'Το αρχείο που αποτέθηκε δεν επισυνάφθηκε: χρησιμοποιήστε «Επισύναψη αρχείων».',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -177,6 +184,20 @@ export const compose = {
   'compose.forward.date': 'Ημερομηνία: {date}',
   'compose.forward.subject': 'Θέμα: {subject}',
   'compose.forward.to': 'Προς: {to}',
+  'agent.error.sendRefused': 'Ο διακομιστής αποστολής απέρριψε το μήνυμα: δεν στάλθηκε.',
+  'agent.error.sendRefused.recipient':
+    '{code}: ο διακομιστής απέρριψε τον παραλήπτη ({recipients}). Το μήνυμα δεν στάλθηκε: διορθώστε τη διεύθυνση και στείλτε το ξανά.',
+  'agent.error.sendRefused.recipients':
+    '{code}: ο διακομιστής απέρριψε παραλήπτη. Το μήνυμα δεν στάλθηκε: ελέγξτε τις διευθύνσεις και στείλτε το ξανά.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: το γραμματοκιβώτιο του παραλήπτη είναι γεμάτο. Το μήνυμα δεν στάλθηκε: δοκιμάστε αργότερα ή επικοινωνήστε με άλλο τρόπο.',
+  'agent.error.sendRefused.sender':
+    '{code}: ο διακομιστής απέρριψε τη διεύθυνση αποστολέα. Το μήνυμα δεν στάλθηκε: ελέγξτε τη διεύθυνση αποστολής του λογαριασμού.',
+  'agent.error.sendRefused.message': '{code}: ο διακομιστής απέρριψε το μήνυμα. Δεν στάλθηκε.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: το μήνυμα είναι πολύ μεγάλο για τον διακομιστή. Δεν στάλθηκε: μικρύνετε τα συνημμένα.',
+  'agent.error.sendRefused.temporary':
+    '{code}: προσωρινή απόρριψη από τον διακομιστή. Το μήνυμα δεν στάλθηκε: δοκιμάστε ξανά αργότερα.',
 };
 export const productivity = {
   'productivity.send.undo': 'Αναίρεση',

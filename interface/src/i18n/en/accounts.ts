@@ -35,20 +35,6 @@ export const accounts = {
     'Not kept: keyring locked. Unlock the system keyring, then choose “Retry” in the banner; until then nothing is saved.',
   'agent.error.storesShut':
     'Not kept: your saved data stays closed because the password store is damaged (see the banner).',
-  'agent.error.sendRefused': 'The sending server refused the message: it was not sent.',
-  'agent.error.sendRefused.recipient':
-    '{code}: recipient refused by the server ({recipients}). The message was not sent: correct the address, then send it again.',
-  'agent.error.sendRefused.recipients':
-    '{code}: recipient refused by the server. The message was not sent: check the addresses, then send it again.',
-  'agent.error.sendRefused.mailboxFull':
-    "{code}: the recipient's mailbox is full. The message was not sent: try again later or reach them another way.",
-  'agent.error.sendRefused.sender':
-    "{code}: sender address refused by the server. The message was not sent: check the account's sending address.",
-  'agent.error.sendRefused.message': '{code}: message refused by the server. It was not sent.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: message too large for the server. It was not sent: make the attachments smaller.',
-  'agent.error.sendRefused.temporary':
-    '{code}: refused by the server for now. The message was not sent: try again later.',
   'accounts.localAgent.unavailable':
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
   'accounts.refused.notice':

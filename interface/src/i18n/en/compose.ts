@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Total: {size}',
   'compose.attachments.remove': 'Remove {name}',
   'compose.attachments.drop': 'Drop files here to attach them.',
+  'compose.drop.refused': '“{name}” was not attached: {reason}',
+  'compose.drop.reason.tooLarge': 'it is over 50 MB.',
+  'compose.drop.reason.notAFile': 'it is not a file.',
+  'compose.drop.reason.unreadable': 'it could not be read.',
+  'compose.drop.reason.tooMany': 'more than 50 files were dropped at once.',
+  'compose.drop.none': 'The dropped file could not be attached: use “Attach files”.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -175,6 +181,20 @@ export const compose = {
   'compose.forward.date': 'Date: {date}',
   'compose.forward.subject': 'Subject: {subject}',
   'compose.forward.to': 'To: {to}',
+  'agent.error.sendRefused': 'The sending server refused the message: it was not sent.',
+  'agent.error.sendRefused.recipient':
+    '{code}: recipient refused by the server ({recipients}). The message was not sent: correct the address, then send it again.',
+  'agent.error.sendRefused.recipients':
+    '{code}: recipient refused by the server. The message was not sent: check the addresses, then send it again.',
+  'agent.error.sendRefused.mailboxFull':
+    "{code}: the recipient's mailbox is full. The message was not sent: try again later or reach them another way.",
+  'agent.error.sendRefused.sender':
+    "{code}: sender address refused by the server. The message was not sent: check the account's sending address.",
+  'agent.error.sendRefused.message': '{code}: message refused by the server. It was not sent.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: message too large for the server. It was not sent: make the attachments smaller.',
+  'agent.error.sendRefused.temporary':
+    '{code}: refused by the server for now. The message was not sent: try again later.',
 };
 
 export const productivity = {

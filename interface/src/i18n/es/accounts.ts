@@ -36,20 +36,6 @@ export const accounts = {
     'No guardado: llavero bloqueado. Desbloquee el llavero del sistema y elija «Reintentar» en el aviso; hasta entonces no se guarda nada.',
   'agent.error.storesShut':
     'No guardado: sus datos guardados siguen cerrados porque el almacén de contraseñas está dañado (vea el aviso).',
-  'agent.error.sendRefused': 'El servidor de envío rechazó el mensaje: no se ha enviado.',
-  'agent.error.sendRefused.recipient':
-    '{code}: el servidor rechazó al destinatario ({recipients}). El mensaje no se ha enviado: corrija la dirección y vuelva a enviarlo.',
-  'agent.error.sendRefused.recipients':
-    '{code}: el servidor rechazó a un destinatario. El mensaje no se ha enviado: revise las direcciones y vuelva a enviarlo.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: el buzón del destinatario está lleno. El mensaje no se ha enviado: inténtelo más tarde o avísele por otro medio.',
-  'agent.error.sendRefused.sender':
-    '{code}: el servidor rechazó la dirección del remitente. El mensaje no se ha enviado: revise la dirección de envío de la cuenta.',
-  'agent.error.sendRefused.message': '{code}: el servidor rechazó el mensaje. No se ha enviado.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: mensaje demasiado grande para el servidor. No se ha enviado: reduzca los adjuntos.',
-  'agent.error.sendRefused.temporary':
-    '{code}: rechazo temporal del servidor. El mensaje no se ha enviado: inténtelo más tarde.',
   'accounts.localAgent.unavailable':
     'El servicio local de correo no se ha iniciado: sus buzones reales no están accesibles y no se envía nada. Reinicie VOLDRANE; si el mensaje vuelve a aparecer, hay que revisar la instalación.',
   'accounts.refused.notice':

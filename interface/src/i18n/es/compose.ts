@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Total: {size}',
   'compose.attachments.remove': 'Quitar {name}',
   'compose.attachments.drop': 'Suelte aquí los archivos para adjuntarlos.',
+  'compose.drop.refused': '«{name}» no se ha adjuntado: {reason}',
+  'compose.drop.reason.tooLarge': 'supera los 50 MB.',
+  'compose.drop.reason.notAFile': 'no es un archivo.',
+  'compose.drop.reason.unreadable': 'no se ha podido leer.',
+  'compose.drop.reason.tooMany': 'se han soltado más de 50 archivos a la vez.',
+  'compose.drop.none': 'No se ha podido adjuntar el archivo soltado: use «Adjuntar archivos».',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -175,6 +181,20 @@ export const compose = {
   'compose.forward.date': 'Fecha: {date}',
   'compose.forward.subject': 'Asunto: {subject}',
   'compose.forward.to': 'Para: {to}',
+  'agent.error.sendRefused': 'El servidor de envío rechazó el mensaje: no se ha enviado.',
+  'agent.error.sendRefused.recipient':
+    '{code}: el servidor rechazó al destinatario ({recipients}). El mensaje no se ha enviado: corrija la dirección y vuelva a enviarlo.',
+  'agent.error.sendRefused.recipients':
+    '{code}: el servidor rechazó a un destinatario. El mensaje no se ha enviado: revise las direcciones y vuelva a enviarlo.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: el buzón del destinatario está lleno. El mensaje no se ha enviado: inténtelo más tarde o avísele por otro medio.',
+  'agent.error.sendRefused.sender':
+    '{code}: el servidor rechazó la dirección del remitente. El mensaje no se ha enviado: revise la dirección de envío de la cuenta.',
+  'agent.error.sendRefused.message': '{code}: el servidor rechazó el mensaje. No se ha enviado.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: mensaje demasiado grande para el servidor. No se ha enviado: reduzca los adjuntos.',
+  'agent.error.sendRefused.temporary':
+    '{code}: rechazo temporal del servidor. El mensaje no se ha enviado: inténtelo más tarde.',
 };
 
 export const productivity = {

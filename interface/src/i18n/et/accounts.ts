@@ -35,20 +35,6 @@ export const accounts = {
     'Ei säilitatud: võtmehoidja on lukus. Avage süsteemi võtmehoidja ja valige ribal „Proovi uuesti“; seni ei salvestata midagi.',
   'agent.error.storesShut':
     'Ei säilitatud: teie salvestatud andmed jäävad suletuks, sest paroolihoidla on kahjustatud (vt riba).',
-  'agent.error.sendRefused': 'Väljuva posti server lükkas kirja tagasi: seda ei saadetud.',
-  'agent.error.sendRefused.recipient':
-    '{code}: server lükkas saaja tagasi ({recipients}). Kirja ei saadetud: parandage aadress ja saatke uuesti.',
-  'agent.error.sendRefused.recipients':
-    '{code}: server lükkas saaja tagasi. Kirja ei saadetud: kontrollige aadresse ja saatke uuesti.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: saaja postkast on täis. Kirja ei saadetud: proovige hiljem uuesti või võtke temaga muul viisil ühendust.',
-  'agent.error.sendRefused.sender':
-    '{code}: server lükkas saatja aadressi tagasi. Kirja ei saadetud: kontrollige konto saatmisaadressi.',
-  'agent.error.sendRefused.message': '{code}: server lükkas kirja tagasi. Seda ei saadetud.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: kiri on serveri jaoks liiga suur. Seda ei saadetud: vähendage manuseid.',
-  'agent.error.sendRefused.temporary':
-    '{code}: server keeldus ajutiselt. Kirja ei saadetud: proovige hiljem uuesti.',
   'accounts.localAgent.unavailable':
     'Kohalik postiteenus ei käivitunud: teie tegelikud postkastid pole kättesaadavad ja midagi ei saadeta. Käivitage VOLDRANE uuesti; kui teade kordub, tuleb paigaldust kontrollida.',
   'accounts.refused.notice':

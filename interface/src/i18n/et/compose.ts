@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Kokku: {size}',
   'compose.attachments.remove': 'Eemalda {name}',
   'compose.attachments.drop': 'Lohistage failid siia, et neid lisada.',
+  'compose.drop.refused': '„{name}“ jäi lisamata: {reason}',
+  'compose.drop.reason.tooLarge': 'see on üle 50 MB.',
+  'compose.drop.reason.notAFile': 'see pole fail.',
+  'compose.drop.reason.unreadable': 'seda ei õnnestunud lugeda.',
+  'compose.drop.reason.tooMany': 'korraga lohistati üle 50 faili.',
+  'compose.drop.none': 'Lohistatud faili ei õnnestunud lisada: kasutage nuppu „Lisa failid“.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} kB',
   'compose.unit.mb': '{size} MB',
@@ -176,6 +182,20 @@ export const compose = {
   'compose.forward.date': 'Kuupäev: {date}',
   'compose.forward.subject': 'Teema: {subject}',
   'compose.forward.to': 'Adressaat: {to}',
+  'agent.error.sendRefused': 'Väljuva posti server lükkas kirja tagasi: seda ei saadetud.',
+  'agent.error.sendRefused.recipient':
+    '{code}: server lükkas saaja tagasi ({recipients}). Kirja ei saadetud: parandage aadress ja saatke uuesti.',
+  'agent.error.sendRefused.recipients':
+    '{code}: server lükkas saaja tagasi. Kirja ei saadetud: kontrollige aadresse ja saatke uuesti.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: saaja postkast on täis. Kirja ei saadetud: proovige hiljem uuesti või võtke temaga muul viisil ühendust.',
+  'agent.error.sendRefused.sender':
+    '{code}: server lükkas saatja aadressi tagasi. Kirja ei saadetud: kontrollige konto saatmisaadressi.',
+  'agent.error.sendRefused.message': '{code}: server lükkas kirja tagasi. Seda ei saadetud.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: kiri on serveri jaoks liiga suur. Seda ei saadetud: vähendage manuseid.',
+  'agent.error.sendRefused.temporary':
+    '{code}: server keeldus ajutiselt. Kirja ei saadetud: proovige hiljem uuesti.',
 };
 
 export const cryptoRead = {

@@ -35,20 +35,6 @@ export const accounts = {
     'Ei tallennettu: avainnippu on lukittu. Avaa järjestelmän avainnippu ja valitse ilmoituspalkista ”Yritä uudelleen”; siihen asti mitään ei tallenneta.',
   'agent.error.storesShut':
     'Ei tallennettu: tallennetut tietosi pysyvät suljettuina, koska salasanavarasto on vioittunut (katso ilmoituspalkki).',
-  'agent.error.sendRefused': 'Lähtevän postin palvelin hylkäsi viestin: sitä ei lähetetty.',
-  'agent.error.sendRefused.recipient':
-    '{code}: palvelin hylkäsi vastaanottajan ({recipients}). Viestiä ei lähetetty: korjaa osoite ja lähetä uudelleen.',
-  'agent.error.sendRefused.recipients':
-    '{code}: palvelin hylkäsi vastaanottajan. Viestiä ei lähetetty: tarkista osoitteet ja lähetä uudelleen.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: vastaanottajan postilaatikko on täynnä. Viestiä ei lähetetty: yritä myöhemmin uudelleen tai tavoita hänet muuten.',
-  'agent.error.sendRefused.sender':
-    '{code}: palvelin hylkäsi lähettäjän osoitteen. Viestiä ei lähetetty: tarkista tilin lähetysosoite.',
-  'agent.error.sendRefused.message': '{code}: palvelin hylkäsi viestin. Sitä ei lähetetty.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: viesti on liian suuri palvelimelle. Sitä ei lähetetty: pienennä liitteitä.',
-  'agent.error.sendRefused.temporary':
-    '{code}: palvelin hylkäsi tilapäisesti. Viestiä ei lähetetty: yritä myöhemmin uudelleen.',
   'accounts.localAgent.unavailable':
     'Paikallinen postipalvelu ei käynnistynyt: todellisiin postilaatikoihisi ei saada yhteyttä eikä mitään lähetetä. Käynnistä VOLDRANE uudelleen; jos ilmoitus palaa, asennus on tarkistettava.',
   'accounts.refused.notice':

@@ -42,6 +42,13 @@ export const compose = {
   'compose.attachments.total': 'Yhteensä: {size}',
   'compose.attachments.remove': 'Poista {name}',
   'compose.attachments.drop': 'Pudota tiedostot tähän liittääksesi ne.',
+  'compose.drop.refused': '”{name}” jäi liittämättä: {reason}',
+  'compose.drop.reason.tooLarge': 'se on yli 50 Mt.',
+  'compose.drop.reason.notAFile': 'se ei ole tiedosto.',
+  'compose.drop.reason.unreadable': 'sitä ei voitu lukea.',
+  'compose.drop.reason.tooMany': 'yli 50 tiedostoa pudotettiin kerralla.',
+  'compose.drop.none':
+    'Pudotettua tiedostoa ei voitu liittää: käytä painiketta ”Liitä tiedostoja”.',
   'compose.unit.bytes': '{size} t',
   'compose.unit.kb': '{size} kt',
   'compose.unit.mb': '{size} Mt',
@@ -175,6 +182,20 @@ export const compose = {
   'compose.forward.date': 'Päivämäärä: {date}',
   'compose.forward.subject': 'Aihe: {subject}',
   'compose.forward.to': 'Vastaanottaja: {to}',
+  'agent.error.sendRefused': 'Lähtevän postin palvelin hylkäsi viestin: sitä ei lähetetty.',
+  'agent.error.sendRefused.recipient':
+    '{code}: palvelin hylkäsi vastaanottajan ({recipients}). Viestiä ei lähetetty: korjaa osoite ja lähetä uudelleen.',
+  'agent.error.sendRefused.recipients':
+    '{code}: palvelin hylkäsi vastaanottajan. Viestiä ei lähetetty: tarkista osoitteet ja lähetä uudelleen.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: vastaanottajan postilaatikko on täynnä. Viestiä ei lähetetty: yritä myöhemmin uudelleen tai tavoita hänet muuten.',
+  'agent.error.sendRefused.sender':
+    '{code}: palvelin hylkäsi lähettäjän osoitteen. Viestiä ei lähetetty: tarkista tilin lähetysosoite.',
+  'agent.error.sendRefused.message': '{code}: palvelin hylkäsi viestin. Sitä ei lähetetty.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: viesti on liian suuri palvelimelle. Sitä ei lähetetty: pienennä liitteitä.',
+  'agent.error.sendRefused.temporary':
+    '{code}: palvelin hylkäsi tilapäisesti. Viestiä ei lähetetty: yritä myöhemmin uudelleen.',
 };
 
 export const cryptoRead = {

@@ -35,21 +35,6 @@ export const accounts = {
     "Non gardé : trousseau verrouillé. Déverrouillez le trousseau du système puis choisissez « Réessayer » dans le bandeau ; d'ici là, rien n'est enregistré.",
   'agent.error.storesShut':
     'Non gardé : vos données enregistrées restent fermées car le magasin des mots de passe est endommagé (voir le bandeau).',
-  'agent.error.sendRefused': "Envoi refusé par le serveur d'envoi : le message n'est pas parti.",
-  'agent.error.sendRefused.recipient':
-    "{code} : destinataire refusé par le serveur ({recipients}). Le message n'est pas parti : corrigez l'adresse, puis envoyez-le de nouveau.",
-  'agent.error.sendRefused.recipients':
-    "{code} : destinataire refusé par le serveur. Le message n'est pas parti : vérifiez les adresses, puis envoyez-le de nouveau.",
-  'agent.error.sendRefused.mailboxFull':
-    "{code} : la boîte du destinataire est pleine. Le message n'est pas parti : réessayez plus tard ou prévenez-le autrement.",
-  'agent.error.sendRefused.sender':
-    "{code} : adresse d'expéditeur refusée par le serveur. Le message n'est pas parti : vérifiez l'adresse d'envoi du compte.",
-  'agent.error.sendRefused.message':
-    "{code} : message refusé par le serveur. Le message n'est pas parti.",
-  'agent.error.sendRefused.tooLarge':
-    "{code} : message trop volumineux pour le serveur. Le message n'est pas parti : allégez les pièces jointes.",
-  'agent.error.sendRefused.temporary':
-    "{code} : refus temporaire du serveur. Le message n'est pas parti : réessayez plus tard.",
   'accounts.localAgent.unavailable':
     "Le service local de messagerie n'a pas démarré : vos boîtes réelles ne sont pas accessibles et rien ne part. Redémarrez VOLDRANE ; si le message revient, l'installation doit être vérifiée.",
   'accounts.refused.notice':

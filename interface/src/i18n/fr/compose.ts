@@ -42,6 +42,13 @@ export const compose = {
   'compose.attachments.total': 'Total : {size}',
   'compose.attachments.remove': 'Retirer {name}',
   'compose.attachments.drop': 'Déposez des fichiers ici pour les joindre.',
+  'compose.drop.refused': "« {name} » n'a pas été joint : {reason}",
+  'compose.drop.reason.tooLarge': 'il dépasse 50 Mo.',
+  'compose.drop.reason.notAFile': "ce n'est pas un fichier.",
+  'compose.drop.reason.unreadable': "il n'a pas pu être lu.",
+  'compose.drop.reason.tooMany': 'plus de 50 fichiers déposés à la fois.',
+  'compose.drop.none':
+    "Le fichier déposé n'a pas pu être joint : utilisez « Joindre des fichiers ».",
   'compose.unit.bytes': '{size} o',
   'compose.unit.kb': '{size} ko',
   'compose.unit.mb': '{size} Mo',
@@ -175,6 +182,21 @@ export const compose = {
   'compose.forward.date': 'Date : {date}',
   'compose.forward.subject': 'Objet : {subject}',
   'compose.forward.to': 'À : {to}',
+  'agent.error.sendRefused': "Envoi refusé par le serveur d'envoi : le message n'est pas parti.",
+  'agent.error.sendRefused.recipient':
+    "{code} : destinataire refusé par le serveur ({recipients}). Le message n'est pas parti : corrigez l'adresse, puis envoyez-le de nouveau.",
+  'agent.error.sendRefused.recipients':
+    "{code} : destinataire refusé par le serveur. Le message n'est pas parti : vérifiez les adresses, puis envoyez-le de nouveau.",
+  'agent.error.sendRefused.mailboxFull':
+    "{code} : la boîte du destinataire est pleine. Le message n'est pas parti : réessayez plus tard ou prévenez-le autrement.",
+  'agent.error.sendRefused.sender':
+    "{code} : adresse d'expéditeur refusée par le serveur. Le message n'est pas parti : vérifiez l'adresse d'envoi du compte.",
+  'agent.error.sendRefused.message':
+    "{code} : message refusé par le serveur. Le message n'est pas parti.",
+  'agent.error.sendRefused.tooLarge':
+    "{code} : message trop volumineux pour le serveur. Le message n'est pas parti : allégez les pièces jointes.",
+  'agent.error.sendRefused.temporary':
+    "{code} : refus temporaire du serveur. Le message n'est pas parti : réessayez plus tard.",
 };
 
 export const productivity = {

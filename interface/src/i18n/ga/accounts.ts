@@ -36,21 +36,6 @@ export const accounts = {
     'Níor coinníodh: tá an fáinne eochracha faoi ghlas. Díghlasáil fáinne eochracha an chórais agus roghnaigh “Bain triail eile as” sa bhratach; go dtí sin ní shábháiltear aon rud.',
   'agent.error.storesShut':
     'Níor coinníodh: fanann do shonraí sábháilte dúnta mar go bhfuil stór na bhfocal faire damáistithe (féach an bhratach).',
-  'agent.error.sendRefused': 'Dhiúltaigh an freastalaí seolta don teachtaireacht: níor seoladh í.',
-  'agent.error.sendRefused.recipient':
-    '{code}: dhiúltaigh an freastalaí don fhaighteoir ({recipients}). Níor seoladh an teachtaireacht: ceartaigh an seoladh, ansin seol arís í.',
-  'agent.error.sendRefused.recipients':
-    "{code}: dhiúltaigh an freastalaí d'fhaighteoir. Níor seoladh an teachtaireacht: seiceáil na seoltaí, ansin seol arís í.",
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: tá bosca poist an fhaighteora lán. Níor seoladh an teachtaireacht: bain triail eile as ar ball nó déan teagmháil ar bhealach eile.',
-  'agent.error.sendRefused.sender':
-    '{code}: dhiúltaigh an freastalaí do sheoladh an tseoltóra. Níor seoladh an teachtaireacht: seiceáil seoladh seolta an chuntais.',
-  'agent.error.sendRefused.message':
-    '{code}: dhiúltaigh an freastalaí don teachtaireacht. Níor seoladh í.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: tá an teachtaireacht rómhór don fhreastalaí. Níor seoladh í: laghdaigh na ceangaltáin.',
-  'agent.error.sendRefused.temporary':
-    '{code}: diúltú sealadach ón bhfreastalaí. Níor seoladh an teachtaireacht: bain triail eile as ar ball.',
   'accounts.localAgent.unavailable':
     'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
   'accounts.refused.notice':

@@ -42,6 +42,13 @@ export const compose = {
   'compose.attachments.total': 'Iomlán: {size}',
   'compose.attachments.remove': 'Bain {name}',
   'compose.attachments.drop': 'Scaoil comhaid anseo chun iad a cheangal.',
+  'compose.drop.refused': 'Níor ceanglaíodh “{name}”: {reason}',
+  'compose.drop.reason.tooLarge': 'tá sé níos mó ná 50 MB.',
+  'compose.drop.reason.notAFile': 'ní comhad é.',
+  'compose.drop.reason.unreadable': 'níorbh fhéidir é a léamh.',
+  'compose.drop.reason.tooMany': 'scaoileadh níos mó ná 50 comhad ag an am céanna.',
+  'compose.drop.none':
+    'Níorbh fhéidir an comhad a scaoileadh a cheangal: úsáid “Ceangail comhaid”.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -189,6 +196,21 @@ export const compose = {
   'compose.forward.date': 'Dáta: {date}',
   'compose.forward.subject': 'Ábhar: {subject}',
   'compose.forward.to': 'Chuig: {to}',
+  'agent.error.sendRefused': 'Dhiúltaigh an freastalaí seolta don teachtaireacht: níor seoladh í.',
+  'agent.error.sendRefused.recipient':
+    '{code}: dhiúltaigh an freastalaí don fhaighteoir ({recipients}). Níor seoladh an teachtaireacht: ceartaigh an seoladh, ansin seol arís í.',
+  'agent.error.sendRefused.recipients':
+    "{code}: dhiúltaigh an freastalaí d'fhaighteoir. Níor seoladh an teachtaireacht: seiceáil na seoltaí, ansin seol arís í.",
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: tá bosca poist an fhaighteora lán. Níor seoladh an teachtaireacht: bain triail eile as ar ball nó déan teagmháil ar bhealach eile.',
+  'agent.error.sendRefused.sender':
+    '{code}: dhiúltaigh an freastalaí do sheoladh an tseoltóra. Níor seoladh an teachtaireacht: seiceáil seoladh seolta an chuntais.',
+  'agent.error.sendRefused.message':
+    '{code}: dhiúltaigh an freastalaí don teachtaireacht. Níor seoladh í.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: tá an teachtaireacht rómhór don fhreastalaí. Níor seoladh í: laghdaigh na ceangaltáin.',
+  'agent.error.sendRefused.temporary':
+    '{code}: diúltú sealadach ón bhfreastalaí. Níor seoladh an teachtaireacht: bain triail eile as ar ball.',
 };
 
 export const productivity = {

@@ -35,20 +35,6 @@ export const accounts = {
     'Nije sačuvano: privjesak za ključeve je zaključan. Otključajte sustavni privjesak i odaberite „Pokušaj ponovno” na traci; do tada se ništa ne sprema.',
   'agent.error.storesShut':
     'Nije sačuvano: vaši spremljeni podaci ostaju zatvoreni jer je spremište lozinki oštećeno (pogledajte traku).',
-  'agent.error.sendRefused': 'Poslužitelj za slanje odbio je poruku: nije poslana.',
-  'agent.error.sendRefused.recipient':
-    '{code}: poslužitelj je odbio primatelja ({recipients}). Poruka nije poslana: ispravite adresu pa je ponovno pošaljite.',
-  'agent.error.sendRefused.recipients':
-    '{code}: poslužitelj je odbio primatelja. Poruka nije poslana: provjerite adrese pa je ponovno pošaljite.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: poštanski sandučić primatelja je pun. Poruka nije poslana: pokušajte kasnije ili ga obavijestite na drugi način.',
-  'agent.error.sendRefused.sender':
-    '{code}: poslužitelj je odbio adresu pošiljatelja. Poruka nije poslana: provjerite adresu slanja računa.',
-  'agent.error.sendRefused.message': '{code}: poslužitelj je odbio poruku. Nije poslana.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: poruka je prevelika za poslužitelj. Nije poslana: smanjite privitke.',
-  'agent.error.sendRefused.temporary':
-    '{code}: privremeno odbijanje poslužitelja. Poruka nije poslana: pokušajte ponovno kasnije.',
   'accounts.localAgent.unavailable':
     'Lokalna usluga pošte nije se pokrenula: vaši stvarni sandučići nisu dostupni i ništa se ne šalje. Ponovno pokrenite VOLDRANE; ako se poruka ponovi, potrebno je provjeriti instalaciju.',
   'accounts.refused.notice':

@@ -42,6 +42,13 @@ export const compose = {
   'compose.attachments.total': 'Ukupno: {size}',
   'compose.attachments.remove': 'Ukloni {name}',
   'compose.attachments.drop': 'Ispustite datoteke ovdje da biste ih priložili.',
+  'compose.drop.refused': '„{name}” nije priložen: {reason}',
+  'compose.drop.reason.tooLarge': 'veći je od 50 MB.',
+  'compose.drop.reason.notAFile': 'to nije datoteka.',
+  'compose.drop.reason.unreadable': 'nije ga bilo moguće pročitati.',
+  'compose.drop.reason.tooMany': 'ispušteno je više od 50 datoteka odjednom.',
+  'compose.drop.none':
+    'Ispuštenu datoteku nije bilo moguće priložiti: upotrijebite „Priloži datoteke”.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} kB',
   'compose.unit.mb': '{size} MB',
@@ -178,6 +185,20 @@ export const compose = {
   'compose.forward.date': 'Datum: {date}',
   'compose.forward.subject': 'Predmet: {subject}',
   'compose.forward.to': 'Za: {to}',
+  'agent.error.sendRefused': 'Poslužitelj za slanje odbio je poruku: nije poslana.',
+  'agent.error.sendRefused.recipient':
+    '{code}: poslužitelj je odbio primatelja ({recipients}). Poruka nije poslana: ispravite adresu pa je ponovno pošaljite.',
+  'agent.error.sendRefused.recipients':
+    '{code}: poslužitelj je odbio primatelja. Poruka nije poslana: provjerite adrese pa je ponovno pošaljite.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: poštanski sandučić primatelja je pun. Poruka nije poslana: pokušajte kasnije ili ga obavijestite na drugi način.',
+  'agent.error.sendRefused.sender':
+    '{code}: poslužitelj je odbio adresu pošiljatelja. Poruka nije poslana: provjerite adresu slanja računa.',
+  'agent.error.sendRefused.message': '{code}: poslužitelj je odbio poruku. Nije poslana.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: poruka je prevelika za poslužitelj. Nije poslana: smanjite privitke.',
+  'agent.error.sendRefused.temporary':
+    '{code}: privremeno odbijanje poslužitelja. Poruka nije poslana: pokušajte ponovno kasnije.',
 };
 
 export const cryptoRead = {

@@ -35,20 +35,6 @@ export const accounts = {
     'Nincs megőrizve: a kulcstartó zárolva van. Oldja fel a rendszer kulcstartóját, majd válassza az „Újra” gombot a sávban; addig semmi sem kerül mentésre.',
   'agent.error.storesShut':
     'Nincs megőrizve: a mentett adatai zárva maradnak, mert a jelszótár sérült (lásd a sávot).',
-  'agent.error.sendRefused': 'A kimenő levelek kiszolgálója elutasította az üzenetet: nem ment el.',
-  'agent.error.sendRefused.recipient':
-    '{code}: a kiszolgáló elutasította a címzettet ({recipients}). Az üzenet nem ment el: javítsa a címet, majd küldje el újra.',
-  'agent.error.sendRefused.recipients':
-    '{code}: a kiszolgáló elutasított egy címzettet. Az üzenet nem ment el: ellenőrizze a címeket, majd küldje el újra.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: a címzett postafiókja megtelt. Az üzenet nem ment el: próbálja újra később, vagy érje el másképp.',
-  'agent.error.sendRefused.sender':
-    '{code}: a kiszolgáló elutasította a feladó címét. Az üzenet nem ment el: ellenőrizze a fiók küldési címét.',
-  'agent.error.sendRefused.message': '{code}: a kiszolgáló elutasította az üzenetet. Nem ment el.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: az üzenet túl nagy a kiszolgálónak. Nem ment el: csökkentse a mellékletek méretét.',
-  'agent.error.sendRefused.temporary':
-    '{code}: a kiszolgáló átmenetileg elutasította. Az üzenet nem ment el: próbálja újra később.',
   'accounts.localAgent.unavailable':
     'A helyi levelezőszolgáltatás nem indult el: valódi postafiókjai nem érhetők el, és semmi nem kerül elküldésre. Indítsa újra a VOLDRANE-t; ha az üzenet ismét megjelenik, a telepítést ellenőrizni kell.',
   'accounts.refused.notice':

@@ -42,6 +42,13 @@ export const compose = {
   'compose.attachments.total': 'Összesen: {size}',
   'compose.attachments.remove': '{name} eltávolítása',
   'compose.attachments.drop': 'Húzza ide a fájlokat a csatoláshoz.',
+  'compose.drop.refused': 'A(z) „{name}” nincs csatolva: {reason}',
+  'compose.drop.reason.tooLarge': 'nagyobb 50 MB-nál.',
+  'compose.drop.reason.notAFile': 'nem fájl.',
+  'compose.drop.reason.unreadable': 'nem sikerült beolvasni.',
+  'compose.drop.reason.tooMany': 'egyszerre több mint 50 fájlt húzott ide.',
+  'compose.drop.none':
+    'A behúzott fájlt nem sikerült csatolni: használja a „Fájlok csatolása” gombot.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -175,6 +182,20 @@ export const compose = {
   'compose.forward.date': 'Dátum: {date}',
   'compose.forward.subject': 'Tárgy: {subject}',
   'compose.forward.to': 'Címzett: {to}',
+  'agent.error.sendRefused': 'A kimenő levelek kiszolgálója elutasította az üzenetet: nem ment el.',
+  'agent.error.sendRefused.recipient':
+    '{code}: a kiszolgáló elutasította a címzettet ({recipients}). Az üzenet nem ment el: javítsa a címet, majd küldje el újra.',
+  'agent.error.sendRefused.recipients':
+    '{code}: a kiszolgáló elutasított egy címzettet. Az üzenet nem ment el: ellenőrizze a címeket, majd küldje el újra.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: a címzett postafiókja megtelt. Az üzenet nem ment el: próbálja újra később, vagy érje el másképp.',
+  'agent.error.sendRefused.sender':
+    '{code}: a kiszolgáló elutasította a feladó címét. Az üzenet nem ment el: ellenőrizze a fiók küldési címét.',
+  'agent.error.sendRefused.message': '{code}: a kiszolgáló elutasította az üzenetet. Nem ment el.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: az üzenet túl nagy a kiszolgálónak. Nem ment el: csökkentse a mellékletek méretét.',
+  'agent.error.sendRefused.temporary':
+    '{code}: a kiszolgáló átmenetileg elutasította. Az üzenet nem ment el: próbálja újra később.',
 };
 export const productivity = {
   'productivity.send.undo': 'Visszavonás',

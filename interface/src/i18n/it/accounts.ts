@@ -35,20 +35,6 @@ export const accounts = {
     'Non conservato: portachiavi bloccato. Sblocchi il portachiavi di sistema e scelga «Riprova» nel banner; fino ad allora nulla viene salvato.',
   'agent.error.storesShut':
     'Non conservato: i dati salvati restano chiusi perché l’archivio delle password è danneggiato (veda il banner).',
-  'agent.error.sendRefused': 'Il server di invio ha rifiutato il messaggio: non è stato inviato.',
-  'agent.error.sendRefused.recipient':
-    "{code}: destinatario rifiutato dal server ({recipients}). Il messaggio non è stato inviato: correggi l'indirizzo, poi invialo di nuovo.",
-  'agent.error.sendRefused.recipients':
-    '{code}: destinatario rifiutato dal server. Il messaggio non è stato inviato: controlla gli indirizzi, poi invialo di nuovo.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: la casella del destinatario è piena. Il messaggio non è stato inviato: riprova più tardi o contattalo in altro modo.',
-  'agent.error.sendRefused.sender':
-    "{code}: indirizzo del mittente rifiutato dal server. Il messaggio non è stato inviato: controlla l'indirizzo di invio dell'account.",
-  'agent.error.sendRefused.message': '{code}: messaggio rifiutato dal server. Non è stato inviato.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: messaggio troppo grande per il server. Non è stato inviato: riduci gli allegati.',
-  'agent.error.sendRefused.temporary':
-    '{code}: rifiuto temporaneo del server. Il messaggio non è stato inviato: riprova più tardi.',
   'accounts.localAgent.unavailable':
     'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
   'accounts.refused.notice':

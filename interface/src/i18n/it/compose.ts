@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Totale: {size}',
   'compose.attachments.remove': 'Rimuovi {name}',
   'compose.attachments.drop': 'Trascini qui i file per allegarli.',
+  'compose.drop.refused': '«{name}» non è stato allegato: {reason}',
+  'compose.drop.reason.tooLarge': 'supera i 50 MB.',
+  'compose.drop.reason.notAFile': 'non è un file.',
+  'compose.drop.reason.unreadable': 'non è stato possibile leggerlo.',
+  'compose.drop.reason.tooMany': 'più di 50 file rilasciati insieme.',
+  'compose.drop.none': 'Non è stato possibile allegare il file rilasciato: usa «Allega file».',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -176,6 +182,20 @@ export const compose = {
   'compose.forward.date': 'Data: {date}',
   'compose.forward.subject': 'Oggetto: {subject}',
   'compose.forward.to': 'A: {to}',
+  'agent.error.sendRefused': 'Il server di invio ha rifiutato il messaggio: non è stato inviato.',
+  'agent.error.sendRefused.recipient':
+    "{code}: destinatario rifiutato dal server ({recipients}). Il messaggio non è stato inviato: correggi l'indirizzo, poi invialo di nuovo.",
+  'agent.error.sendRefused.recipients':
+    '{code}: destinatario rifiutato dal server. Il messaggio non è stato inviato: controlla gli indirizzi, poi invialo di nuovo.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: la casella del destinatario è piena. Il messaggio non è stato inviato: riprova più tardi o contattalo in altro modo.',
+  'agent.error.sendRefused.sender':
+    "{code}: indirizzo del mittente rifiutato dal server. Il messaggio non è stato inviato: controlla l'indirizzo di invio dell'account.",
+  'agent.error.sendRefused.message': '{code}: messaggio rifiutato dal server. Non è stato inviato.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: messaggio troppo grande per il server. Non è stato inviato: riduci gli allegati.',
+  'agent.error.sendRefused.temporary':
+    '{code}: rifiuto temporaneo del server. Il messaggio non è stato inviato: riprova più tardi.',
 };
 
 export const productivity = {

@@ -34,20 +34,6 @@ export const accounts = {
     'Neišsaugota: raktinė užrakinta. Atrakinkite sistemos raktinę ir juostoje pasirinkite „Bandyti dar kartą“; iki tol niekas neįrašoma.',
   'agent.error.storesShut':
     'Neišsaugota: jūsų įrašyti duomenys lieka uždaryti, nes slaptažodžių saugykla pažeista (žr. juostą).',
-  'agent.error.sendRefused': 'Siuntimo serveris atmetė laišką: jis neišsiųstas.',
-  'agent.error.sendRefused.recipient':
-    '{code}: serveris atmetė gavėją ({recipients}). Laiškas neišsiųstas: pataisykite adresą ir išsiųskite dar kartą.',
-  'agent.error.sendRefused.recipients':
-    '{code}: serveris atmetė gavėją. Laiškas neišsiųstas: patikrinkite adresus ir išsiųskite dar kartą.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: gavėjo pašto dėžutė pilna. Laiškas neišsiųstas: bandykite vėliau arba susisiekite kitu būdu.',
-  'agent.error.sendRefused.sender':
-    '{code}: serveris atmetė siuntėjo adresą. Laiškas neišsiųstas: patikrinkite paskyros siuntimo adresą.',
-  'agent.error.sendRefused.message': '{code}: serveris atmetė laišką. Jis neišsiųstas.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: laiškas per didelis serveriui. Jis neišsiųstas: sumažinkite priedus.',
-  'agent.error.sendRefused.temporary':
-    '{code}: laikinas serverio atsisakymas. Laiškas neišsiųstas: bandykite vėliau.',
   'accounts.localAgent.unavailable':
     'Vietinė pašto tarnyba nepasileido: tikrosios jūsų dėžutės nepasiekiamos ir niekas neišsiunčiama. Paleiskite VOLDRANE iš naujo; jei pranešimas pasikartos, reikia patikrinti įdiegimą.',
   'accounts.refused.notice':

@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Iš viso: {size}',
   'compose.attachments.remove': 'Pašalinti {name}',
   'compose.attachments.drop': 'Nutempkite failus čia, kad juos pridėtumėte.',
+  'compose.drop.refused': '„{name}“ nepridėtas: {reason}',
+  'compose.drop.reason.tooLarge': 'jis didesnis nei 50 MB.',
+  'compose.drop.reason.notAFile': 'tai ne failas.',
+  'compose.drop.reason.unreadable': 'jo nepavyko perskaityti.',
+  'compose.drop.reason.tooMany': 'vienu metu numesta daugiau nei 50 failų.',
+  'compose.drop.none': 'Numesto failo pridėti nepavyko: naudokite „Pridėti failus“.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -178,6 +184,20 @@ export const compose = {
   'compose.forward.date': 'Data: {date}',
   'compose.forward.subject': 'Tema: {subject}',
   'compose.forward.to': 'Kam: {to}',
+  'agent.error.sendRefused': 'Siuntimo serveris atmetė laišką: jis neišsiųstas.',
+  'agent.error.sendRefused.recipient':
+    '{code}: serveris atmetė gavėją ({recipients}). Laiškas neišsiųstas: pataisykite adresą ir išsiųskite dar kartą.',
+  'agent.error.sendRefused.recipients':
+    '{code}: serveris atmetė gavėją. Laiškas neišsiųstas: patikrinkite adresus ir išsiųskite dar kartą.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: gavėjo pašto dėžutė pilna. Laiškas neišsiųstas: bandykite vėliau arba susisiekite kitu būdu.',
+  'agent.error.sendRefused.sender':
+    '{code}: serveris atmetė siuntėjo adresą. Laiškas neišsiųstas: patikrinkite paskyros siuntimo adresą.',
+  'agent.error.sendRefused.message': '{code}: serveris atmetė laišką. Jis neišsiųstas.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: laiškas per didelis serveriui. Jis neišsiųstas: sumažinkite priedus.',
+  'agent.error.sendRefused.temporary':
+    '{code}: laikinas serverio atsisakymas. Laiškas neišsiųstas: bandykite vėliau.',
 };
 export const productivity = {
   'productivity.send.undo': 'Atšaukti',

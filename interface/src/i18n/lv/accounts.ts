@@ -33,20 +33,6 @@ export const accounts = {
     'Nav saglabāts: atslēgu saišķis ir bloķēts. Atbloķējiet sistēmas atslēgu saišķi un joslā izvēlieties “Mēģināt vēlreiz”; līdz tam nekas netiek saglabāts.',
   'agent.error.storesShut':
     'Nav saglabāts: jūsu saglabātie dati paliek slēgti, jo paroļu krātuve ir bojāta (skatiet joslu).',
-  'agent.error.sendRefused': 'Sūtīšanas serveris noraidīja ziņojumu: tas netika nosūtīts.',
-  'agent.error.sendRefused.recipient':
-    '{code}: serveris noraidīja adresātu ({recipients}). Ziņojums netika nosūtīts: izlabojiet adresi un nosūtiet vēlreiz.',
-  'agent.error.sendRefused.recipients':
-    '{code}: serveris noraidīja adresātu. Ziņojums netika nosūtīts: pārbaudiet adreses un nosūtiet vēlreiz.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: adresāta pastkastīte ir pilna. Ziņojums netika nosūtīts: mēģiniet vēlāk vai sazinieties citādi.',
-  'agent.error.sendRefused.sender':
-    '{code}: serveris noraidīja sūtītāja adresi. Ziņojums netika nosūtīts: pārbaudiet konta sūtīšanas adresi.',
-  'agent.error.sendRefused.message': '{code}: serveris noraidīja ziņojumu. Tas netika nosūtīts.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: ziņojums serverim ir pārāk liels. Tas netika nosūtīts: samaziniet pielikumus.',
-  'agent.error.sendRefused.temporary':
-    '{code}: servera īslaicīgs atteikums. Ziņojums netika nosūtīts: mēģiniet vēlāk.',
   'accounts.localAgent.unavailable':
     'Lokālais pasta pakalpojums nav startējis: jūsu īstās pastkastes nav pieejamas un nekas netiek nosūtīts. Restartējiet VOLDRANE; ja ziņojums atkārtojas, jāpārbauda instalācija.',
   'accounts.refused.notice':

@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Kopā: {size}',
   'compose.attachments.remove': 'Noņemt {name}',
   'compose.attachments.drop': 'Nometiet failus šeit, lai tos pievienotu.',
+  'compose.drop.refused': '“{name}” netika pievienots: {reason}',
+  'compose.drop.reason.tooLarge': 'tas pārsniedz 50 MB.',
+  'compose.drop.reason.notAFile': 'tas nav fails.',
+  'compose.drop.reason.unreadable': 'to neizdevās nolasīt.',
+  'compose.drop.reason.tooMany': 'vienlaikus nomesti vairāk nekā 50 faili.',
+  'compose.drop.none': 'Nomesto failu neizdevās pievienot: izmantojiet “Pievienot failus”.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -178,6 +184,20 @@ export const compose = {
   'compose.forward.date': 'Datums: {date}',
   'compose.forward.subject': 'Temats: {subject}',
   'compose.forward.to': 'Kam: {to}',
+  'agent.error.sendRefused': 'Sūtīšanas serveris noraidīja ziņojumu: tas netika nosūtīts.',
+  'agent.error.sendRefused.recipient':
+    '{code}: serveris noraidīja adresātu ({recipients}). Ziņojums netika nosūtīts: izlabojiet adresi un nosūtiet vēlreiz.',
+  'agent.error.sendRefused.recipients':
+    '{code}: serveris noraidīja adresātu. Ziņojums netika nosūtīts: pārbaudiet adreses un nosūtiet vēlreiz.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: adresāta pastkastīte ir pilna. Ziņojums netika nosūtīts: mēģiniet vēlāk vai sazinieties citādi.',
+  'agent.error.sendRefused.sender':
+    '{code}: serveris noraidīja sūtītāja adresi. Ziņojums netika nosūtīts: pārbaudiet konta sūtīšanas adresi.',
+  'agent.error.sendRefused.message': '{code}: serveris noraidīja ziņojumu. Tas netika nosūtīts.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: ziņojums serverim ir pārāk liels. Tas netika nosūtīts: samaziniet pielikumus.',
+  'agent.error.sendRefused.temporary':
+    '{code}: servera īslaicīgs atteikums. Ziņojums netika nosūtīts: mēģiniet vēlāk.',
 };
 export const productivity = {
   'productivity.send.undo': 'Atsaukt',

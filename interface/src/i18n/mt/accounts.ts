@@ -35,20 +35,6 @@ export const accounts = {
     "Ma nżammx: iċ-ċurkett taċ-ċwievet huwa msakkar. Iftaħ iċ-ċurkett taċ-ċwievet tas-sistema u agħżel “Erġa' pprova” fil-banner; sa dakinhar xejn ma jiġi salvat.",
   'agent.error.storesShut':
     "Ma nżammx: id-dejta salvata tiegħek tibqa' magħluqa għax il-maħżen tal-passwords għandu ħsara (ara l-banner).",
-  'agent.error.sendRefused': 'Is-server tal-bgħit irrifjuta l-messaġġ: ma ntbagħatx.',
-  'agent.error.sendRefused.recipient':
-    "{code}: is-server irrifjuta lid-destinatarju ({recipients}). Il-messaġġ ma ntbagħatx: ikkoreġi l-indirizz, imbagħad erġa' ibagħtu.",
-  'agent.error.sendRefused.recipients':
-    "{code}: is-server irrifjuta destinatarju. Il-messaġġ ma ntbagħatx: iċċekkja l-indirizzi, imbagħad erġa' ibagħtu.",
-  'agent.error.sendRefused.mailboxFull':
-    "{code}: il-kaxxa postali tad-destinatarju hija mimlija. Il-messaġġ ma ntbagħatx: erġa' pprova aktar tard jew ikkuntattjah b'mod ieħor.",
-  'agent.error.sendRefused.sender':
-    '{code}: is-server irrifjuta l-indirizz tal-mittent. Il-messaġġ ma ntbagħatx: iċċekkja l-indirizz tal-bgħit tal-kont.',
-  'agent.error.sendRefused.message': '{code}: is-server irrifjuta l-messaġġ. Ma ntbagħatx.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: il-messaġġ huwa kbir wisq għas-server. Ma ntbagħatx: naqqas l-annessi.',
-  'agent.error.sendRefused.temporary':
-    "{code}: rifjut temporanju mis-server. Il-messaġġ ma ntbagħatx: erġa' pprova aktar tard.",
   'accounts.localAgent.unavailable':
     'Is-servizz lokali tal-posta ma bediex: il-kaxxi postali reali tiegħek mhumiex aċċessibbli u xejn ma jintbagħat. Erġa’ ibda VOLDRANE; jekk il-messaġġ jerġa’ jidher, l-installazzjoni trid tiġi vverifikata.',
   'accounts.refused.notice':

@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Total: {size}',
   'compose.attachments.remove': 'Neħħi {name}',
   'compose.attachments.drop': 'Poġġi l-fajls hawn biex teħmiżhom.',
+  'compose.drop.refused': '“{name}” ma ġiex mehmuż: {reason}',
+  'compose.drop.reason.tooLarge': 'jaqbeż il-50 MB.',
+  'compose.drop.reason.notAFile': 'mhuwiex fajl.',
+  'compose.drop.reason.unreadable': 'ma setax jinqara.',
+  'compose.drop.reason.tooMany': "twaqqgħu aktar minn 50 fajl f'daqqa.",
+  'compose.drop.none': "Il-fajl imwaqqa' ma setax jiġi mehmuż: uża “Ehmeż fajls”.",
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -185,6 +191,20 @@ export const compose = {
   'compose.forward.date': 'Data: {date}',
   'compose.forward.subject': 'Suġġett: {subject}',
   'compose.forward.to': 'Lil: {to}',
+  'agent.error.sendRefused': 'Is-server tal-bgħit irrifjuta l-messaġġ: ma ntbagħatx.',
+  'agent.error.sendRefused.recipient':
+    "{code}: is-server irrifjuta lid-destinatarju ({recipients}). Il-messaġġ ma ntbagħatx: ikkoreġi l-indirizz, imbagħad erġa' ibagħtu.",
+  'agent.error.sendRefused.recipients':
+    "{code}: is-server irrifjuta destinatarju. Il-messaġġ ma ntbagħatx: iċċekkja l-indirizzi, imbagħad erġa' ibagħtu.",
+  'agent.error.sendRefused.mailboxFull':
+    "{code}: il-kaxxa postali tad-destinatarju hija mimlija. Il-messaġġ ma ntbagħatx: erġa' pprova aktar tard jew ikkuntattjah b'mod ieħor.",
+  'agent.error.sendRefused.sender':
+    '{code}: is-server irrifjuta l-indirizz tal-mittent. Il-messaġġ ma ntbagħatx: iċċekkja l-indirizz tal-bgħit tal-kont.',
+  'agent.error.sendRefused.message': '{code}: is-server irrifjuta l-messaġġ. Ma ntbagħatx.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: il-messaġġ huwa kbir wisq għas-server. Ma ntbagħatx: naqqas l-annessi.',
+  'agent.error.sendRefused.temporary':
+    "{code}: rifjut temporanju mis-server. Il-messaġġ ma ntbagħatx: erġa' pprova aktar tard.",
 };
 
 export const productivity = {

@@ -35,21 +35,6 @@ export const accounts = {
     'Niet bewaard: sleutelbos vergrendeld. Ontgrendel de systeemsleutelbos en kies ‘Opnieuw proberen’ in de melding; tot dan wordt niets opgeslagen.',
   'agent.error.storesShut':
     'Niet bewaard: uw opgeslagen gegevens blijven gesloten omdat de wachtwoordopslag beschadigd is (zie de melding).',
-  'agent.error.sendRefused': 'De verzendserver heeft het bericht geweigerd: het is niet verzonden.',
-  'agent.error.sendRefused.recipient':
-    '{code}: ontvanger geweigerd door de server ({recipients}). Het bericht is niet verzonden: corrigeer het adres en verzend het opnieuw.',
-  'agent.error.sendRefused.recipients':
-    '{code}: ontvanger geweigerd door de server. Het bericht is niet verzonden: controleer de adressen en verzend het opnieuw.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: de mailbox van de ontvanger is vol. Het bericht is niet verzonden: probeer het later opnieuw of bereik de ontvanger op een andere manier.',
-  'agent.error.sendRefused.sender':
-    '{code}: afzenderadres geweigerd door de server. Het bericht is niet verzonden: controleer het verzendadres van het account.',
-  'agent.error.sendRefused.message':
-    '{code}: bericht geweigerd door de server. Het is niet verzonden.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: bericht te groot voor de server. Het is niet verzonden: maak de bijlagen kleiner.',
-  'agent.error.sendRefused.temporary':
-    '{code}: tijdelijk geweigerd door de server. Het bericht is niet verzonden: probeer het later opnieuw.',
   'accounts.localAgent.unavailable':
     'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
   'accounts.refused.notice':

@@ -42,6 +42,13 @@ export const compose = {
   'compose.attachments.total': 'Totaal: {size}',
   'compose.attachments.remove': '{name} verwijderen',
   'compose.attachments.drop': 'Zet hier bestanden neer om ze bij te voegen.',
+  'compose.drop.refused': '‘{name}’ is niet bijgevoegd: {reason}',
+  'compose.drop.reason.tooLarge': 'het is groter dan 50 MB.',
+  'compose.drop.reason.notAFile': 'het is geen bestand.',
+  'compose.drop.reason.unreadable': 'het kon niet worden gelezen.',
+  'compose.drop.reason.tooMany': 'er zijn meer dan 50 bestanden tegelijk neergezet.',
+  'compose.drop.none':
+    'Het neergezette bestand kon niet worden bijgevoegd: gebruik ‘Bestanden bijvoegen’.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} kB',
   'compose.unit.mb': '{size} MB',
@@ -175,6 +182,21 @@ export const compose = {
   'compose.forward.date': 'Datum: {date}',
   'compose.forward.subject': 'Onderwerp: {subject}',
   'compose.forward.to': 'Aan: {to}',
+  'agent.error.sendRefused': 'De verzendserver heeft het bericht geweigerd: het is niet verzonden.',
+  'agent.error.sendRefused.recipient':
+    '{code}: ontvanger geweigerd door de server ({recipients}). Het bericht is niet verzonden: corrigeer het adres en verzend het opnieuw.',
+  'agent.error.sendRefused.recipients':
+    '{code}: ontvanger geweigerd door de server. Het bericht is niet verzonden: controleer de adressen en verzend het opnieuw.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: de mailbox van de ontvanger is vol. Het bericht is niet verzonden: probeer het later opnieuw of bereik de ontvanger op een andere manier.',
+  'agent.error.sendRefused.sender':
+    '{code}: afzenderadres geweigerd door de server. Het bericht is niet verzonden: controleer het verzendadres van het account.',
+  'agent.error.sendRefused.message':
+    '{code}: bericht geweigerd door de server. Het is niet verzonden.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: bericht te groot voor de server. Het is niet verzonden: maak de bijlagen kleiner.',
+  'agent.error.sendRefused.temporary':
+    '{code}: tijdelijk geweigerd door de server. Het bericht is niet verzonden: probeer het later opnieuw.',
 };
 
 export const cryptoRead = {

@@ -35,20 +35,6 @@ export const accounts = {
     'Nie zachowano: pęk kluczy jest zablokowany. Odblokuj systemowy pęk kluczy i wybierz „Spróbuj ponownie” na pasku; do tego czasu nic nie jest zapisywane.',
   'agent.error.storesShut':
     'Nie zachowano: zapisane dane pozostają zamknięte, ponieważ magazyn haseł jest uszkodzony (zobacz pasek).',
-  'agent.error.sendRefused': 'Serwer wysyłający odrzucił wiadomość: nie została wysłana.',
-  'agent.error.sendRefused.recipient':
-    '{code}: serwer odrzucił odbiorcę ({recipients}). Wiadomość nie została wysłana: popraw adres i wyślij ją ponownie.',
-  'agent.error.sendRefused.recipients':
-    '{code}: serwer odrzucił odbiorcę. Wiadomość nie została wysłana: sprawdź adresy i wyślij ją ponownie.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: skrzynka odbiorcy jest pełna. Wiadomość nie została wysłana: spróbuj później lub skontaktuj się inaczej.',
-  'agent.error.sendRefused.sender':
-    '{code}: serwer odrzucił adres nadawcy. Wiadomość nie została wysłana: sprawdź adres wysyłania konta.',
-  'agent.error.sendRefused.message': '{code}: serwer odrzucił wiadomość. Nie została wysłana.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: wiadomość jest za duża dla serwera. Nie została wysłana: zmniejsz załączniki.',
-  'agent.error.sendRefused.temporary':
-    '{code}: tymczasowa odmowa serwera. Wiadomość nie została wysłana: spróbuj później.',
   'accounts.localAgent.unavailable':
     'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
   'accounts.refused.notice':

@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Razem: {size}',
   'compose.attachments.remove': 'Usuń {name}',
   'compose.attachments.drop': 'Proszę upuścić tutaj pliki, aby je dołączyć.',
+  'compose.drop.refused': '„{name}” nie został dołączony: {reason}',
+  'compose.drop.reason.tooLarge': 'przekracza 50 MB.',
+  'compose.drop.reason.notAFile': 'to nie jest plik.',
+  'compose.drop.reason.unreadable': 'nie udało się go odczytać.',
+  'compose.drop.reason.tooMany': 'upuszczono naraz ponad 50 plików.',
+  'compose.drop.none': 'Nie udało się dołączyć upuszczonego pliku: użyj „Dołącz pliki”.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} kB',
   'compose.unit.mb': '{size} MB',
@@ -182,6 +188,20 @@ export const compose = {
   'compose.forward.date': 'Data: {date}',
   'compose.forward.subject': 'Temat: {subject}',
   'compose.forward.to': 'Do: {to}',
+  'agent.error.sendRefused': 'Serwer wysyłający odrzucił wiadomość: nie została wysłana.',
+  'agent.error.sendRefused.recipient':
+    '{code}: serwer odrzucił odbiorcę ({recipients}). Wiadomość nie została wysłana: popraw adres i wyślij ją ponownie.',
+  'agent.error.sendRefused.recipients':
+    '{code}: serwer odrzucił odbiorcę. Wiadomość nie została wysłana: sprawdź adresy i wyślij ją ponownie.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: skrzynka odbiorcy jest pełna. Wiadomość nie została wysłana: spróbuj później lub skontaktuj się inaczej.',
+  'agent.error.sendRefused.sender':
+    '{code}: serwer odrzucił adres nadawcy. Wiadomość nie została wysłana: sprawdź adres wysyłania konta.',
+  'agent.error.sendRefused.message': '{code}: serwer odrzucił wiadomość. Nie została wysłana.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: wiadomość jest za duża dla serwera. Nie została wysłana: zmniejsz załączniki.',
+  'agent.error.sendRefused.temporary':
+    '{code}: tymczasowa odmowa serwera. Wiadomość nie została wysłana: spróbuj później.',
 };
 
 export const cryptoRead = {

@@ -35,20 +35,6 @@ export const accounts = {
     'Não guardado: porta-chaves bloqueado. Desbloqueie o porta-chaves do sistema e escolha «Tentar novamente» no aviso; até lá nada é guardado.',
   'agent.error.storesShut':
     'Não guardado: os seus dados guardados continuam fechados porque o arquivo de palavras-passe está danificado (veja o aviso).',
-  'agent.error.sendRefused': 'O servidor de envio recusou a mensagem: não foi enviada.',
-  'agent.error.sendRefused.recipient':
-    '{code}: destinatário recusado pelo servidor ({recipients}). A mensagem não foi enviada: corrija o endereço e volte a enviá-la.',
-  'agent.error.sendRefused.recipients':
-    '{code}: destinatário recusado pelo servidor. A mensagem não foi enviada: verifique os endereços e volte a enviá-la.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: a caixa de correio do destinatário está cheia. A mensagem não foi enviada: tente mais tarde ou contacte-o de outra forma.',
-  'agent.error.sendRefused.sender':
-    '{code}: endereço do remetente recusado pelo servidor. A mensagem não foi enviada: verifique o endereço de envio da conta.',
-  'agent.error.sendRefused.message': '{code}: mensagem recusada pelo servidor. Não foi enviada.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: mensagem demasiado grande para o servidor. Não foi enviada: reduza os anexos.',
-  'agent.error.sendRefused.temporary':
-    '{code}: recusa temporária do servidor. A mensagem não foi enviada: tente mais tarde.',
   'accounts.localAgent.unavailable':
     'O serviço local de correio não arrancou: as suas caixas reais não estão acessíveis e nada é enviado. Reinicie o VOLDRANE; se a mensagem voltar a aparecer, a instalação tem de ser verificada.',
   'accounts.refused.notice':

@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Total: {size}',
   'compose.attachments.remove': 'Remover {name}',
   'compose.attachments.drop': 'Largue aqui os ficheiros para os anexar.',
+  'compose.drop.refused': '«{name}» não foi anexado: {reason}',
+  'compose.drop.reason.tooLarge': 'excede 50 MB.',
+  'compose.drop.reason.notAFile': 'não é um ficheiro.',
+  'compose.drop.reason.unreadable': 'não foi possível lê-lo.',
+  'compose.drop.reason.tooMany': 'foram largados mais de 50 ficheiros de uma vez.',
+  'compose.drop.none': 'Não foi possível anexar o ficheiro largado: use «Anexar ficheiros».',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -175,6 +181,20 @@ export const compose = {
   'compose.forward.date': 'Data: {date}',
   'compose.forward.subject': 'Assunto: {subject}',
   'compose.forward.to': 'Para: {to}',
+  'agent.error.sendRefused': 'O servidor de envio recusou a mensagem: não foi enviada.',
+  'agent.error.sendRefused.recipient':
+    '{code}: destinatário recusado pelo servidor ({recipients}). A mensagem não foi enviada: corrija o endereço e volte a enviá-la.',
+  'agent.error.sendRefused.recipients':
+    '{code}: destinatário recusado pelo servidor. A mensagem não foi enviada: verifique os endereços e volte a enviá-la.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: a caixa de correio do destinatário está cheia. A mensagem não foi enviada: tente mais tarde ou contacte-o de outra forma.',
+  'agent.error.sendRefused.sender':
+    '{code}: endereço do remetente recusado pelo servidor. A mensagem não foi enviada: verifique o endereço de envio da conta.',
+  'agent.error.sendRefused.message': '{code}: mensagem recusada pelo servidor. Não foi enviada.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: mensagem demasiado grande para o servidor. Não foi enviada: reduza os anexos.',
+  'agent.error.sendRefused.temporary':
+    '{code}: recusa temporária do servidor. A mensagem não foi enviada: tente mais tarde.',
 };
 
 export const productivity = {

@@ -35,20 +35,6 @@ export const accounts = {
     'Nepăstrat: portcheiul este blocat. Deblocați portcheiul sistemului și alegeți „Reîncearcă” în bandă; până atunci nu se salvează nimic.',
   'agent.error.storesShut':
     'Nepăstrat: datele salvate rămân închise deoarece depozitul de parole este deteriorat (vedeți banda).',
-  'agent.error.sendRefused': 'Serverul de trimitere a refuzat mesajul: nu a fost trimis.',
-  'agent.error.sendRefused.recipient':
-    '{code}: serverul a refuzat destinatarul ({recipients}). Mesajul nu a fost trimis: corectați adresa, apoi trimiteți-l din nou.',
-  'agent.error.sendRefused.recipients':
-    '{code}: serverul a refuzat un destinatar. Mesajul nu a fost trimis: verificați adresele, apoi trimiteți-l din nou.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: căsuța destinatarului este plină. Mesajul nu a fost trimis: încercați mai târziu sau contactați-l altfel.',
-  'agent.error.sendRefused.sender':
-    '{code}: serverul a refuzat adresa expeditorului. Mesajul nu a fost trimis: verificați adresa de trimitere a contului.',
-  'agent.error.sendRefused.message': '{code}: serverul a refuzat mesajul. Nu a fost trimis.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: mesaj prea mare pentru server. Nu a fost trimis: micșorați atașamentele.',
-  'agent.error.sendRefused.temporary':
-    '{code}: refuz temporar al serverului. Mesajul nu a fost trimis: încercați mai târziu.',
   'accounts.localAgent.unavailable':
     'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
   'accounts.refused.notice':

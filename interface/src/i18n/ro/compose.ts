@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Total: {size}',
   'compose.attachments.remove': 'Elimină {name}',
   'compose.attachments.drop': 'Plasați fișierele aici pentru a le atașa.',
+  'compose.drop.refused': '„{name}” nu a fost atașat: {reason}',
+  'compose.drop.reason.tooLarge': 'depășește 50 MB.',
+  'compose.drop.reason.notAFile': 'nu este un fișier.',
+  'compose.drop.reason.unreadable': 'nu a putut fi citit.',
+  'compose.drop.reason.tooMany': 'au fost plasate peste 50 de fișiere deodată.',
+  'compose.drop.none': 'Fișierul plasat nu a putut fi atașat: folosiți „Atașează fișiere”.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} KB',
   'compose.unit.mb': '{size} MB',
@@ -178,6 +184,20 @@ export const compose = {
   'compose.forward.date': 'Data: {date}',
   'compose.forward.subject': 'Subiect: {subject}',
   'compose.forward.to': 'Către: {to}',
+  'agent.error.sendRefused': 'Serverul de trimitere a refuzat mesajul: nu a fost trimis.',
+  'agent.error.sendRefused.recipient':
+    '{code}: serverul a refuzat destinatarul ({recipients}). Mesajul nu a fost trimis: corectați adresa, apoi trimiteți-l din nou.',
+  'agent.error.sendRefused.recipients':
+    '{code}: serverul a refuzat un destinatar. Mesajul nu a fost trimis: verificați adresele, apoi trimiteți-l din nou.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: căsuța destinatarului este plină. Mesajul nu a fost trimis: încercați mai târziu sau contactați-l altfel.',
+  'agent.error.sendRefused.sender':
+    '{code}: serverul a refuzat adresa expeditorului. Mesajul nu a fost trimis: verificați adresa de trimitere a contului.',
+  'agent.error.sendRefused.message': '{code}: serverul a refuzat mesajul. Nu a fost trimis.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: mesaj prea mare pentru server. Nu a fost trimis: micșorați atașamentele.',
+  'agent.error.sendRefused.temporary':
+    '{code}: refuz temporar al serverului. Mesajul nu a fost trimis: încercați mai târziu.',
 };
 
 export const productivity = {

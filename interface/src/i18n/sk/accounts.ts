@@ -35,20 +35,6 @@ export const accounts = {
     'Neuložené: kľúčenka je zamknutá. Odomknite systémovú kľúčenku a na lište zvoľte „Skúsiť znova“; dovtedy sa nič neukladá.',
   'agent.error.storesShut':
     'Neuložené: vaše uložené údaje zostávajú zatvorené, pretože úložisko hesiel je poškodené (pozrite lištu).',
-  'agent.error.sendRefused': 'Odosielací server správu odmietol: nebola odoslaná.',
-  'agent.error.sendRefused.recipient':
-    '{code}: server odmietol príjemcu ({recipients}). Správa nebola odoslaná: opravte adresu a odošlite ju znova.',
-  'agent.error.sendRefused.recipients':
-    '{code}: server odmietol príjemcu. Správa nebola odoslaná: skontrolujte adresy a odošlite ju znova.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: schránka príjemcu je plná. Správa nebola odoslaná: skúste to neskôr alebo ho kontaktujte inak.',
-  'agent.error.sendRefused.sender':
-    '{code}: server odmietol adresu odosielateľa. Správa nebola odoslaná: skontrolujte odosielaciu adresu účtu.',
-  'agent.error.sendRefused.message': '{code}: server správu odmietol. Nebola odoslaná.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: správa je pre server príliš veľká. Nebola odoslaná: zmenšite prílohy.',
-  'agent.error.sendRefused.temporary':
-    '{code}: dočasné odmietnutie serverom. Správa nebola odoslaná: skúste to neskôr.',
   'accounts.localAgent.unavailable':
     'Lokálna poštová služba sa nespustila: vaše skutočné schránky nie sú dostupné a nič sa neodosiela. Reštartujte VOLDRANE; ak sa správa objaví znova, je potrebné skontrolovať inštaláciu.',
   'accounts.refused.notice':

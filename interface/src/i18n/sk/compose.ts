@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Spolu: {size}',
   'compose.attachments.remove': 'Odstrániť {name}',
   'compose.attachments.drop': 'Presuňte sem súbory, ktoré chcete pripojiť.',
+  'compose.drop.refused': '„{name}“ nebol pripojený: {reason}',
+  'compose.drop.reason.tooLarge': 'presahuje 50 MB.',
+  'compose.drop.reason.notAFile': 'nejde o súbor.',
+  'compose.drop.reason.unreadable': 'nepodarilo sa ho prečítať.',
+  'compose.drop.reason.tooMany': 'naraz bolo pretiahnutých viac ako 50 súborov.',
+  'compose.drop.none': 'Pretiahnutý súbor sa nepodarilo pripojiť: použite „Pripojiť súbory“.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} kB',
   'compose.unit.mb': '{size} MB',
@@ -178,6 +184,20 @@ export const compose = {
   'compose.forward.date': 'Dátum: {date}',
   'compose.forward.subject': 'Predmet: {subject}',
   'compose.forward.to': 'Komu: {to}',
+  'agent.error.sendRefused': 'Odosielací server správu odmietol: nebola odoslaná.',
+  'agent.error.sendRefused.recipient':
+    '{code}: server odmietol príjemcu ({recipients}). Správa nebola odoslaná: opravte adresu a odošlite ju znova.',
+  'agent.error.sendRefused.recipients':
+    '{code}: server odmietol príjemcu. Správa nebola odoslaná: skontrolujte adresy a odošlite ju znova.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: schránka príjemcu je plná. Správa nebola odoslaná: skúste to neskôr alebo ho kontaktujte inak.',
+  'agent.error.sendRefused.sender':
+    '{code}: server odmietol adresu odosielateľa. Správa nebola odoslaná: skontrolujte odosielaciu adresu účtu.',
+  'agent.error.sendRefused.message': '{code}: server správu odmietol. Nebola odoslaná.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: správa je pre server príliš veľká. Nebola odoslaná: zmenšite prílohy.',
+  'agent.error.sendRefused.temporary':
+    '{code}: dočasné odmietnutie serverom. Správa nebola odoslaná: skúste to neskôr.',
 };
 
 export const cryptoRead = {

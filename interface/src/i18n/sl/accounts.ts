@@ -35,20 +35,6 @@ export const accounts = {
     'Ni shranjeno: obesek za ključe je zaklenjen. Odklenite sistemski obesek za ključe in v pasici izberite »Poskusi znova«; do takrat se nič ne shranjuje.',
   'agent.error.storesShut':
     'Ni shranjeno: vaši shranjeni podatki ostajajo zaprti, ker je shramba gesel poškodovana (glejte pasico).',
-  'agent.error.sendRefused': 'Strežnik za pošiljanje je zavrnil sporočilo: ni bilo poslano.',
-  'agent.error.sendRefused.recipient':
-    '{code}: strežnik je zavrnil prejemnika ({recipients}). Sporočilo ni bilo poslano: popravite naslov in ga pošljite znova.',
-  'agent.error.sendRefused.recipients':
-    '{code}: strežnik je zavrnil prejemnika. Sporočilo ni bilo poslano: preverite naslove in ga pošljite znova.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: prejemnikov poštni predal je poln. Sporočilo ni bilo poslano: poskusite pozneje ali ga obvestite drugače.',
-  'agent.error.sendRefused.sender':
-    '{code}: strežnik je zavrnil naslov pošiljatelja. Sporočilo ni bilo poslano: preverite naslov za pošiljanje računa.',
-  'agent.error.sendRefused.message': '{code}: strežnik je zavrnil sporočilo. Ni bilo poslano.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: sporočilo je za strežnik preveliko. Ni bilo poslano: zmanjšajte priloge.',
-  'agent.error.sendRefused.temporary':
-    '{code}: začasna zavrnitev strežnika. Sporočilo ni bilo poslano: poskusite pozneje.',
   'accounts.localAgent.unavailable':
     'Lokalna poštna storitev se ni zagnala: vaši pravi predali niso dosegljivi in nič se ne pošlje. Znova zaženite VOLDRANE; če se sporočilo ponovi, je treba preveriti namestitev.',
   'accounts.refused.notice':

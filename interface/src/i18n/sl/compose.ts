@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Skupaj: {size}',
   'compose.attachments.remove': 'Odstrani {name}',
   'compose.attachments.drop': 'Spustite datoteke sem, da jih priložite.',
+  'compose.drop.refused': '»{name}« ni bil priložen: {reason}',
+  'compose.drop.reason.tooLarge': 'presega 50 MB.',
+  'compose.drop.reason.notAFile': 'to ni datoteka.',
+  'compose.drop.reason.unreadable': 'ni ga bilo mogoče prebrati.',
+  'compose.drop.reason.tooMany': 'hkrati je bilo spuščenih več kot 50 datotek.',
+  'compose.drop.none': 'Spuščene datoteke ni bilo mogoče priložiti: uporabite »Priloži datoteke«.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} kB',
   'compose.unit.mb': '{size} MB',
@@ -181,6 +187,20 @@ export const compose = {
   'compose.forward.date': 'Datum: {date}',
   'compose.forward.subject': 'Zadeva: {subject}',
   'compose.forward.to': 'Za: {to}',
+  'agent.error.sendRefused': 'Strežnik za pošiljanje je zavrnil sporočilo: ni bilo poslano.',
+  'agent.error.sendRefused.recipient':
+    '{code}: strežnik je zavrnil prejemnika ({recipients}). Sporočilo ni bilo poslano: popravite naslov in ga pošljite znova.',
+  'agent.error.sendRefused.recipients':
+    '{code}: strežnik je zavrnil prejemnika. Sporočilo ni bilo poslano: preverite naslove in ga pošljite znova.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: prejemnikov poštni predal je poln. Sporočilo ni bilo poslano: poskusite pozneje ali ga obvestite drugače.',
+  'agent.error.sendRefused.sender':
+    '{code}: strežnik je zavrnil naslov pošiljatelja. Sporočilo ni bilo poslano: preverite naslov za pošiljanje računa.',
+  'agent.error.sendRefused.message': '{code}: strežnik je zavrnil sporočilo. Ni bilo poslano.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: sporočilo je za strežnik preveliko. Ni bilo poslano: zmanjšajte priloge.',
+  'agent.error.sendRefused.temporary':
+    '{code}: začasna zavrnitev strežnika. Sporočilo ni bilo poslano: poskusite pozneje.',
 };
 
 export const cryptoRead = {

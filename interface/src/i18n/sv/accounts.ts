@@ -35,20 +35,6 @@ export const accounts = {
     'Inte sparat: nyckelringen är låst. Lås upp systemets nyckelring och välj ”Försök igen” i fältet; tills dess sparas ingenting.',
   'agent.error.storesShut':
     'Inte sparat: dina sparade data förblir stängda eftersom lösenordsförrådet är skadat (se fältet).',
-  'agent.error.sendRefused': 'Den utgående servern avvisade meddelandet: det skickades inte.',
-  'agent.error.sendRefused.recipient':
-    '{code}: servern avvisade mottagaren ({recipients}). Meddelandet skickades inte: rätta adressen och skicka det igen.',
-  'agent.error.sendRefused.recipients':
-    '{code}: servern avvisade en mottagare. Meddelandet skickades inte: kontrollera adresserna och skicka det igen.',
-  'agent.error.sendRefused.mailboxFull':
-    '{code}: mottagarens brevlåda är full. Meddelandet skickades inte: försök igen senare eller nå mottagaren på annat sätt.',
-  'agent.error.sendRefused.sender':
-    '{code}: servern avvisade avsändaradressen. Meddelandet skickades inte: kontrollera kontots avsändaradress.',
-  'agent.error.sendRefused.message': '{code}: servern avvisade meddelandet. Det skickades inte.',
-  'agent.error.sendRefused.tooLarge':
-    '{code}: meddelandet är för stort för servern. Det skickades inte: gör bilagorna mindre.',
-  'agent.error.sendRefused.temporary':
-    '{code}: tillfälligt avvisat av servern. Meddelandet skickades inte: försök igen senare.',
   'accounts.localAgent.unavailable':
     'Den lokala e-posttjänsten startade inte: dina riktiga postlådor går inte att nå och ingenting skickas. Starta om VOLDRANE; om meddelandet återkommer måste installationen kontrolleras.',
   'accounts.refused.notice':

@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Totalt: {size}',
   'compose.attachments.remove': 'Ta bort {name}',
   'compose.attachments.drop': 'Släpp filer här för att bifoga dem.',
+  'compose.drop.refused': '”{name}” bifogades inte: {reason}',
+  'compose.drop.reason.tooLarge': 'den är större än 50 MB.',
+  'compose.drop.reason.notAFile': 'det är ingen fil.',
+  'compose.drop.reason.unreadable': 'den kunde inte läsas.',
+  'compose.drop.reason.tooMany': 'fler än 50 filer släpptes på en gång.',
+  'compose.drop.none': 'Den släppta filen kunde inte bifogas: använd ”Bifoga filer”.',
   'compose.unit.bytes': '{size} B',
   'compose.unit.kb': '{size} kB',
   'compose.unit.mb': '{size} MB',
@@ -175,6 +181,20 @@ export const compose = {
   'compose.forward.date': 'Datum: {date}',
   'compose.forward.subject': 'Ämne: {subject}',
   'compose.forward.to': 'Till: {to}',
+  'agent.error.sendRefused': 'Den utgående servern avvisade meddelandet: det skickades inte.',
+  'agent.error.sendRefused.recipient':
+    '{code}: servern avvisade mottagaren ({recipients}). Meddelandet skickades inte: rätta adressen och skicka det igen.',
+  'agent.error.sendRefused.recipients':
+    '{code}: servern avvisade en mottagare. Meddelandet skickades inte: kontrollera adresserna och skicka det igen.',
+  'agent.error.sendRefused.mailboxFull':
+    '{code}: mottagarens brevlåda är full. Meddelandet skickades inte: försök igen senare eller nå mottagaren på annat sätt.',
+  'agent.error.sendRefused.sender':
+    '{code}: servern avvisade avsändaradressen. Meddelandet skickades inte: kontrollera kontots avsändaradress.',
+  'agent.error.sendRefused.message': '{code}: servern avvisade meddelandet. Det skickades inte.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: meddelandet är för stort för servern. Det skickades inte: gör bilagorna mindre.',
+  'agent.error.sendRefused.temporary':
+    '{code}: tillfälligt avvisat av servern. Meddelandet skickades inte: försök igen senare.',
 };
 
 export const cryptoRead = {

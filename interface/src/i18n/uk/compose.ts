@@ -42,6 +42,12 @@ export const compose = {
   'compose.attachments.total': 'Разом: {size}',
   'compose.attachments.remove': 'Вилучити {name}',
   'compose.attachments.drop': 'Перетягніть сюди файли, щоб долучити їх.',
+  'compose.drop.refused': '«{name}» не долучено: {reason}',
+  'compose.drop.reason.tooLarge': 'він перевищує 50 МБ.',
+  'compose.drop.reason.notAFile': 'це не файл.',
+  'compose.drop.reason.unreadable': 'його не вдалося прочитати.',
+  'compose.drop.reason.tooMany': 'перетягнуто понад 50 файлів одночасно.',
+  'compose.drop.none': 'Не вдалося долучити перетягнутий файл: скористайтеся «Долучити файли».',
   'compose.unit.bytes': '{size} Б',
   'compose.unit.kb': '{size} КБ',
   'compose.unit.mb': '{size} МБ',
@@ -184,6 +190,20 @@ export const compose = {
   'compose.forward.date': 'Дата: {date}',
   'compose.forward.subject': 'Тема: {subject}',
   'compose.forward.to': 'Кому: {to}',
+  'agent.error.sendRefused': 'Сервер надсилання відхилив лист: його не надіслано.',
+  'agent.error.sendRefused.recipient':
+    '{code}: сервер відхилив одержувача ({recipients}). Лист не надіслано: виправте адресу й надішліть його знову.',
+  'agent.error.sendRefused.recipients':
+    '{code}: сервер відхилив одержувача. Лист не надіслано: перевірте адреси й надішліть його знову.',
+  'agent.error.sendRefused.mailboxFull':
+    "{code}: поштова скринька одержувача переповнена. Лист не надіслано: спробуйте пізніше або зв'яжіться інакше.",
+  'agent.error.sendRefused.sender':
+    '{code}: сервер відхилив адресу відправника. Лист не надіслано: перевірте адресу надсилання облікового запису.',
+  'agent.error.sendRefused.message': '{code}: сервер відхилив лист. Його не надіслано.',
+  'agent.error.sendRefused.tooLarge':
+    '{code}: лист завеликий для сервера. Його не надіслано: зменште вкладення.',
+  'agent.error.sendRefused.temporary':
+    '{code}: тимчасова відмова сервера. Лист не надіслано: спробуйте пізніше.',
 };
 export const productivity = {
   'productivity.send.undo': 'Скасувати',
