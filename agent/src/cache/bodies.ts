@@ -15,6 +15,8 @@ import {
   type ReadBody,
 } from './derived-fields.ts';
 import type { OfflineCache } from './offline-cache.ts';
+import { HAS_BODY } from '../stores/offline.ts';
+import { attachBody, cachedBody, storeBodyInSlices } from './body-store.ts';
 
 /**
  * A cached body column as bytes: a blob, or text stored by an earlier build
@@ -73,11 +75,14 @@ export async function storeFetchedBody(
   } catch {
     derived = null;
   }
-  // The small columns first: each UPDATE writes the whole row again, the body with it.
-  cache.db.transaction(() => {
+  const bodyId = await storeBodyInSlices(cache.db, body);
+  // The fields and the body become the row's together, if the row is still there.
+  const kept = cache.db.transaction(() => {
+    if (!attachBody(cache.db, id, bodyId)) return false;
     if (derived) writeDerived(cache, id, derived);
-    cache.db.run('UPDATE messages SET body = ? WHERE id = ?', body, id);
+    return true;
   });
+  if (!kept) return null;
   if (row.awaits === 1) await examineHealthDocuments(cache, id, reading.read?.parsed ?? null);
   return reading;
 }
@@ -102,7 +107,7 @@ export async function examineHealthDocuments(
  */
 export function deriveFromReadBody(cache: OfflineCache, id: string, read: ReadBody): boolean {
   const row = cache.db.get<DerivableRow>(
-    `SELECT ${DERIVABLE_COLUMNS} FROM messages WHERE id = ? AND body IS NOT NULL`,
+    `SELECT ${DERIVABLE_COLUMNS} FROM messages WHERE id = ? AND ${HAS_BODY}`,
     id,
   );
   if (!row || !needsDerivedFields(row)) return false;
@@ -126,12 +131,12 @@ export function deriveFromCachedBodies(
 ): Set<string> {
   const improved = new Set<string>();
   for (const id of ids) {
-    const row = cache.db.get<DerivableRow & { body: unknown }>(
-      `SELECT ${DERIVABLE_COLUMNS}, body FROM messages WHERE id = ? AND body IS NOT NULL`,
+    const row = cache.db.get<DerivableRow>(
+      `SELECT ${DERIVABLE_COLUMNS} FROM messages WHERE id = ? AND ${HAS_BODY}`,
       id,
     );
     if (!row || (!force && !needsDerivedFields(row))) continue;
-    const body = typeof row.body === 'string' ? row.body : cachedBodyBytes(row.body);
+    const body = cachedBody(cache.db, id);
     const read = body === null ? null : readBody(body, row).read;
     if (!read) continue;
     try {

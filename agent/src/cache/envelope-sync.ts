@@ -12,6 +12,8 @@ import {
   type CachedFlags,
 } from './flag-merge.ts';
 import { yieldToLoop } from '../stores/database.ts';
+import { HAS_BODY } from '../stores/offline.ts';
+import { cachedBodyInSlices } from './body-store.ts';
 import { cachedFlagsOf, lacksEnvelope, type OfflineCache, type SyncRow } from './offline-cache.ts';
 
 export type SyncConnection = Pick<ImapConnection, 'fetchUidSnapshot' | 'fetchEnvelopes'> & {
@@ -422,10 +424,10 @@ async function readHealthDocumentsOf(
   cache: OfflineCache,
   folder: FolderRecord,
 ): Promise<boolean> {
-  let waiting: { id: string; uid: number; pending: number; body: unknown; size: number }[];
+  let waiting: { id: string; uid: number; pending: number; has_body: number; size: number }[];
   try {
     waiting = cache.db.all(
-      `SELECT id, uid, pending, body, size FROM messages WHERE folder_id = ? AND ${AWAITING_HEALTH_DOCUMENTS}
+      `SELECT id, uid, pending, ${HAS_BODY} AS has_body, size FROM messages WHERE folder_id = ? AND ${AWAITING_HEALTH_DOCUMENTS}
        ORDER BY date DESC, id DESC LIMIT ?`,
       folder.id,
       HEALTH_DOCUMENTS_PER_SYNC,
@@ -435,9 +437,11 @@ async function readHealthDocumentsOf(
   }
   for (const message of waiting) {
     try {
-      if (message.body !== null) {
+      if (message.has_body) {
+        const body = await cachedBodyInSlices(cache.db, message.id);
+        if (body === null) continue; // gone meanwhile
         // An unreadable body has no archive to read: examined, nothing found.
-        await examineHealthDocuments(cache, message.id, parsedCachedBody(message.body, message));
+        await examineHealthDocuments(cache, message.id, parsedCachedBody(body, message));
       } else if (connection.fetchBody) {
         await storeFetchedBody(
           cache,

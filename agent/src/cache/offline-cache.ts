@@ -126,6 +126,8 @@ export class OfflineCache {
     this.db.transaction(() => {
       for (const table of [
         'messages',
+        'message_bodies',
+        'message_body_parts',
         'folder_state',
         'folders',
         'deferred_actions',

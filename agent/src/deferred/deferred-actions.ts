@@ -6,6 +6,7 @@ import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import { keywordDate, keywordTime, type MessageFlags } from '../mail/keywords.ts';
 import type { OutgoingMessage } from '../mail/outgoing.ts';
 import { displayAddress } from '../mail/addresses.ts';
+import { storeBodyNow } from '../cache/body-store.ts';
 
 export type ActionKind = 'move' | 'delete' | 'flags' | 'send';
 
@@ -278,9 +279,11 @@ export class DeferredQueue {
             deleted: false,
           };
           const from = displayAddress(message.fromName, message.from);
+          // The local copy keeps the text as it was written.
+          const bodyId = storeBodyNow(this.cache.db, message.body);
           this.cache.db.run(
             `INSERT INTO messages (id, folder_id, uid, message_id, in_reply_to, references_json, subject,
-             from_json, to_json, date, flags_json, size, body, pending, has_attachments, attachments_json,
+             from_json, to_json, date, flags_json, size, body_id, pending, has_attachments, attachments_json,
              labels_json, priority)
            VALUES (?, ?, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, '[]', '[]', ?)`,
             localMessageId,
@@ -294,7 +297,7 @@ export class DeferredQueue {
             new Date().toISOString(),
             JSON.stringify(flags),
             Buffer.byteLength(message.body),
-            message.body,
+            bodyId,
             message.priority ?? null,
           );
         }
@@ -375,8 +378,8 @@ export class DeferredQueue {
     const localMessageId = `pending-move_${randomUUID()}`;
     this.cache.db.transaction(() => {
       this.cache.db.run(
-        `INSERT INTO messages (id, folder_id, uid, pending, message_id, in_reply_to, references_json, subject, from_json, to_json, date, flags_json, size, body, has_attachments, attachments_json, labels_json, preview, disposition_notification_to, priority, header_signals, health_documents_json, cc_json, expiry, flag_request_json, voting_json, voting_reply, bcc_json)
-         SELECT ?, ?, NULL, 1, message_id, in_reply_to, references_json, subject, from_json, to_json, date, flags_json, size, body, has_attachments, attachments_json, labels_json, preview, disposition_notification_to, priority, header_signals, health_documents_json, cc_json, expiry, flag_request_json, voting_json, voting_reply, bcc_json
+        `INSERT INTO messages (id, folder_id, uid, pending, message_id, in_reply_to, references_json, subject, from_json, to_json, date, flags_json, size, body_id, body, has_attachments, attachments_json, labels_json, preview, disposition_notification_to, priority, header_signals, health_documents_json, cc_json, expiry, flag_request_json, voting_json, voting_reply, bcc_json)
+         SELECT ?, ?, NULL, 1, message_id, in_reply_to, references_json, subject, from_json, to_json, date, flags_json, size, body_id, body, has_attachments, attachments_json, labels_json, preview, disposition_notification_to, priority, header_signals, health_documents_json, cc_json, expiry, flag_request_json, voting_json, voting_reply, bcc_json
          FROM messages WHERE id = ?`,
         localMessageId,
         destination.id,

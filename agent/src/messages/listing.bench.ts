@@ -6,6 +6,7 @@ import { FolderTree } from '../folders/folder-tree.ts';
 import { diskStores, fillFolder, offlineSession, testEnvelope, testFolder } from '../testing.ts';
 import { MessageTransport, openMessage } from './message-transport.ts';
 import { searchMessages } from './search.ts';
+import { storeBodyNow } from '../cache/body-store.ts';
 
 const COUNT = Number(process.argv[2] ?? 100_000);
 const WORDS = [
@@ -38,7 +39,10 @@ fillFolder(session.cache, inbox.id, COUNT, (uid) => {
 const body = Buffer.from(
   'From: dr1@example.org\r\nSubject: Compte rendu\r\nContent-Type: text/plain; charset=utf-8\r\n\r\nExamen normal.\r\n',
 );
-session.cache.db.run('UPDATE messages SET body = ? WHERE uid = 1', body);
+session.cache.db.run(
+  'UPDATE messages SET body_id = ? WHERE uid = 1',
+  storeBodyNow(session.cache.db, body),
+);
 // One message in 50 has its body cached (opened or fetched ahead), as a
 // clinician's inbox does: word searches read those bodies.
 const report = Buffer.from(
@@ -48,7 +52,10 @@ const report = Buffer.from(
       20,
     ),
 );
-session.cache.db.run('UPDATE messages SET body = ? WHERE uid % 50 = 2', report);
+session.cache.db.run(
+  'UPDATE messages SET body_id = ? WHERE uid % 50 = 2',
+  storeBodyNow(session.cache.db, report),
+);
 console.log(`cache filled: ${COUNT} messages in ${Math.round(performance.now() - filling)} ms`);
 session.cache.db.db.pragma('wal_checkpoint(TRUNCATE)');
 const onDisk = (name: string) =>
@@ -150,7 +157,10 @@ await measure('reference: LIKE scan of the subjects', 20, () => like('subject', 
 await measure('reference: LIKE scan of the senders', 20, () => like('from_json', 'dr42@'));
 // Bodies fetched after the texts were read (prefetch, opened messages) are
 // not read until a word search needs them; a subject search never does.
-session.cache.db.run('UPDATE messages SET body = ? WHERE uid % 50 = 3', report);
+session.cache.db.run(
+  'UPDATE messages SET body_id = ? WHERE uid % 50 = 3',
+  storeBodyNow(session.cache.db, report),
+);
 await measure('subject search after bodies arrive', 20, () =>
   searchMessages(session, { subject: rareSubject }, 50),
 );

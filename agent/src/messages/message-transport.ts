@@ -20,7 +20,8 @@ import {
   storeFetchedBody,
 } from '../cache/bodies.ts';
 import { storedVoting } from '../cache/offline-cache.ts';
-import { UNSEEN_CONDITION } from '../stores/offline.ts';
+import { HAS_BODY, UNSEEN_CONDITION } from '../stores/offline.ts';
+import { BODY_BYTES, cachedBody, cachedBodyInSlices, forgetBody } from '../cache/body-store.ts';
 import { needsDerivedFields, readBody, type BodyReading } from '../cache/derived-fields.ts';
 import { scanAddressList } from '@voldrane/contract/address-list';
 import { addressList } from '../mail/addresses.ts';
@@ -201,13 +202,13 @@ export class MessageTransport {
     return out;
   }
 
-  #row(id: string): { folder_id: string; uid: number | null; body: unknown; size: number } {
+  #row(id: string): { folder_id: string; uid: number | null; has_body: number; size: number } {
     const row = this.session.cache.db.get<{
       folder_id: string;
       uid: number | null;
-      body: unknown;
+      has_body: number;
       size: number;
-    }>('SELECT folder_id, uid, body, size FROM messages WHERE id = ?', id);
+    }>(`SELECT folder_id, uid, ${HAS_BODY} AS has_body, size FROM messages WHERE id = ?`, id);
     if (!row) throw new MessageNotInCacheError(id);
     return row;
   }
@@ -224,7 +225,9 @@ export class MessageTransport {
   /** As ensureBody, with the reading a fetch made, so that opening the message reads it once. */
   async ensureBodyAtHand(id: string): Promise<BodyAtHand | null> {
     const row = this.#row(id);
-    const stored = cachedBodyBytes(row.body);
+    const stored = row.has_body
+      ? cachedBodyBytes(await cachedBodyInSlices(this.session.cache.db, id))
+      : null;
     if (stored) return { body: stored };
     const path = this.#folderPath(row.folder_id);
     const connection = this.session.connection;
@@ -489,10 +492,8 @@ export async function openMessage(
   if (!folder)
     throw Object.assign(new LocalFolderNotFoundError(row.folder_id), { stage: 'dossier' });
   const hadBody =
-    session.cache.db.get<{ b: number }>(
-      'SELECT body IS NOT NULL AS b FROM messages WHERE id = ?',
-      id,
-    )?.b === 1;
+    session.cache.db.get<{ b: number }>(`SELECT ${HAS_BODY} AS b FROM messages WHERE id = ?`, id)
+      ?.b === 1;
   const bodyStarted = performance.now();
   let atHand: BodyAtHand | null;
   try {
@@ -653,14 +654,13 @@ export async function copyMessage(
 
 /** The trace line for a cached body that gives no preview, to see why. */
 function tracePreviewless(transport: MessageTransport, id: string): void {
-  const row = transport.session.cache.db.get<{ preview: string | null; body: unknown }>(
-    'SELECT preview, body FROM messages WHERE id = ?',
-    id,
-  );
-  if (!row || (row.preview !== null && row.preview !== '') || row.body === null) return;
+  const db = transport.session.cache.db;
+  const row = db.get<{ preview: string | null }>('SELECT preview FROM messages WHERE id = ?', id);
+  if (!row || (row.preview !== null && row.preview !== '')) return;
+  const stored = cachedBody(db, id);
+  if (stored === null) return;
   try {
-    const body =
-      typeof row.body === 'string' ? row.body : Buffer.from(row.body as Uint8Array).toString();
+    const body = typeof stored === 'string' ? stored : stored.toString();
     const { text, html } = parseMessage(body);
     transport.log(
       emptyPreviewTrace(
@@ -687,7 +687,7 @@ export async function prefetchBodies(transport: MessageTransport, ids: unknown):
   for (const id of list.slice(0, 5)) {
     try {
       const had = cache.db.get<{ b: number; preview: string | null; uid: number | null }>(
-        'SELECT body IS NOT NULL AS b, preview, uid FROM messages WHERE id = ?',
+        `SELECT ${HAS_BODY} AS b, preview, uid FROM messages WHERE id = ?`,
         id,
       );
       if (!had) continue;
@@ -721,13 +721,13 @@ export function cleanOfflineCache(
   const limit = new Date(Date.now() - days * 86_400_000).toISOString();
   const db = session.cache.db;
   const rows = db.all<{ id: string; n: number }>(
-    `SELECT id, length(CAST(body AS BLOB)) AS n FROM messages
-     WHERE body IS NOT NULL AND pending = 0 AND date < ?
+    `SELECT id, ${BODY_BYTES} AS n FROM messages
+     WHERE ${HAS_BODY} AND pending = 0 AND date < ?
        AND json_extract(flags_json, '$.draft') IS NOT 1 AND json_extract(flags_json, '$.flagged') IS NOT 1`,
     limit,
   );
   db.transaction(() => {
-    for (const r of rows) db.run('UPDATE messages SET body = NULL WHERE id = ?', r.id);
+    for (const r of rows) forgetBody(db, r.id);
   });
   for (const store of [session.cache, session.searchStore]) {
     try {

@@ -22,6 +22,7 @@ import {
 import { ageLimit, searchFolderUnreadCounts, searchMessages } from './search.ts';
 import { openSyncedAccount } from '../testing.ts';
 import { agentErrorValue } from '../rpc/error-kind.ts';
+import { HAS_BODY } from '../stores/offline.ts';
 
 let ca: TestCA;
 let home: { path: string; remove: () => void };
@@ -332,9 +333,7 @@ test('prefetch, copy and cleaning: bodies ahead, copies elsewhere only, old bodi
     const cleaned = cleanOfflineCache(session, 30);
     assert.equal(cleaned.messages, 4);
     assert.ok(cleaned.freedBytes > 0);
-    const kept = session.cache.db.all<{ id: string }>(
-      'SELECT id FROM messages WHERE body IS NOT NULL',
-    );
+    const kept = session.cache.db.all<{ id: string }>(`SELECT id FROM messages WHERE ${HAS_BODY}`);
     assert.deepEqual(
       kept.map((r) => r.id),
       [ids[1]],

@@ -6,6 +6,7 @@ import { SqlCipherDatabase } from '../stores/database.ts';
 import { diskStores, offlineSession, testEnvelope, testFolder } from '../testing.ts';
 import { searchFolderUnreadCounts, searchMessages } from './search.ts';
 import { foldText, foldedHead, SearchTextCache, sortLettingWorkRun } from './search-text.ts';
+import { attachBody, storeBodyNow } from '../cache/body-store.ts';
 
 test('folding by table gives what Unicode normalisation gives', () => {
   const reference = (t: string) => t.normalize('NFD').replace(/\p{M}/gu, '').toLowerCase();
@@ -125,10 +126,10 @@ test('word searches follow every write to the cache, newest first', async () => 
       'Bilan Cardiologie',
     ]);
     cache.removeUids(s.inbox.id, [5]);
-    cache.db.run(
-      'UPDATE messages SET body = ? WHERE id = ?',
-      body('Tension artérielle élevée.'),
+    attachBody(
+      cache.db,
       `${s.inbox.id}:2`,
+      storeBodyNow(cache.db, body('Tension artérielle élevée.')),
     );
     assert.deepEqual(await s.subjects({ body: 'arterielle' }), ['Bilan ordonnance']);
     assert.deepEqual(await s.subjects({ text: 'bilan' }, 2), ['Bilan ancien', 'Bilan ordonnance']);
@@ -163,10 +164,10 @@ test('searches through the folded texts keep the criteria, alternatives, exclusi
       envelope(11, 'Pièce jointe', { preview: 'aperçu suivi' }),
     ]);
     // A body with neither text nor HTML: its preview is searched.
-    cache.db.run(
-      'UPDATE messages SET body = ? WHERE id = ?',
-      body('AAEC', 'application/octet-stream'),
+    attachBody(
+      cache.db,
       `${s.inbox.id}:11`,
+      storeBodyNow(cache.db, body('AAEC', 'application/octet-stream')),
     );
     // The first search, answered from the newest messages, reads the texts for the next ones.
     assert.deepEqual(await s.subjects({ text: 'SUIVI' }, 2), ['Suivi C', 'Suivi B']);
@@ -342,11 +343,7 @@ test('subject and sender searches: case, accents and parts of words, before and 
     // Bodies stored since the texts were read are not read for these searches,
     // and change none of their answers.
     for (const uid of [1, 2, 3, 4, 5])
-      cache.db.run(
-        'UPDATE messages SET body = ? WHERE id = ?',
-        body('Examen normal.'),
-        `${s.inbox.id}:${uid}`,
-      );
+      attachBody(cache.db, `${s.inbox.id}:${uid}`, storeBodyNow(cache.db, body('Examen normal.')));
     await run('with bodies not read yet');
   } finally {
     await s.close();

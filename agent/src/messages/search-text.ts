@@ -1,4 +1,6 @@
 import { cachedBodyBytes } from '../cache/bodies.ts';
+import { cachedBody } from '../cache/body-store.ts';
+import { HAS_BODY } from '../stores/offline.ts';
 import { parseMessage, readHeaders, type Headers } from '../mail/mime.ts';
 import { htmlToText } from '../mail/preview.ts';
 import { yieldToLoop, type SqlCipherDatabase } from '../stores/database.ts';
@@ -156,8 +158,7 @@ interface EntryRow extends TextColumns {
   has_body: number;
 }
 
-const ENTRY_COLUMNS =
-  'id, folder_id, date, subject, from_json, to_json, cc_json, bcc_json, preview, body IS NOT NULL AS has_body';
+const ENTRY_COLUMNS = `id, folder_id, date, subject, from_json, to_json, cc_json, bcc_json, preview, ${HAS_BODY} AS has_body`;
 
 /** SQLite compares texts by their UTF-8 bytes, that is by code point. */
 function compareCodePoints(a: string, b: string): number {
@@ -301,7 +302,7 @@ export class SearchTextCache {
       },
     );
     const columns =
-      'id, folder_id, date, subject, from_json, to_json, cc_json, bcc_json, preview, body';
+      'id, folder_id, date, subject, from_json, to_json, cc_json, bcc_json, preview, body_id, body';
     db.db.exec(`
       CREATE TEMP TRIGGER IF NOT EXISTS search_text_inserted AFTER INSERT ON main.messages
         BEGIN SELECT voldrane_search_text_changed(new.id); END;
@@ -425,11 +426,11 @@ export class SearchTextCache {
 
   /** Reads, parses and folds a cached body; kept while the budget lasts. */
   #readBody(entry: TextEntry): string {
-    const row = this.#db.get<{ body: unknown; preview: string | null }>(
-      'SELECT body, preview FROM messages WHERE id = ?',
+    const row = this.#db.get<{ preview: string | null }>(
+      'SELECT preview FROM messages WHERE id = ?',
       entry.id,
     );
-    const text = foldedBody(cachedBodyText(row?.body), row?.preview ?? null);
+    const text = foldedBody(cachedBodyText(cachedBody(this.#db, entry.id)), row?.preview ?? null);
     if (this.#entries.get(entry.id) !== entry) return text;
     if (this.#bodyChars + text.length <= BODY_BUDGET) {
       this.#bodyChars += text.length;
@@ -527,7 +528,7 @@ export class SearchTextCache {
     // Every change is applied: the rows' previews are the entries' own.
     const previews = new Map<string, string | null>();
     for (const row of this.#db.all<{ id: string; preview: string | null }>(
-      'SELECT id, preview FROM messages WHERE body IS NULL',
+      `SELECT id, preview FROM messages WHERE NOT ${HAS_BODY}`,
     ))
       previews.set(row.id, row.preview);
     for (const entry of this.#entries.values()) this.#indexEntry(entry, previews.get(entry.id));

@@ -1,6 +1,8 @@
 import { tagKeyword } from '@voldrane/contract/tag-keywords';
 import type { MessageFlags } from '../mail/keywords.ts';
 import { yieldToLoop } from '../stores/database.ts';
+import { HAS_BODY } from '../stores/offline.ts';
+import { cachedBody } from '../cache/body-store.ts';
 import { inForeground } from '../search/foreground.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { optionalLimit, requireObject } from '../methods/params.ts';
@@ -374,7 +376,7 @@ type Found = { row: SearchRow; path: string };
 /** Candidates at most one in this many messages are sorted rather than met walking the list. */
 const FEW_CANDIDATES = 8;
 
-const SELECT_CANDIDATES = `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, body IS NOT NULL AS has_body
+const SELECT_CANDIDATES = `SELECT ${SUMMARY_COLUMNS}, attachments_json, bcc_json, ${HAS_BODY} AS has_body
      FROM messages`;
 
 /** The whole test of one candidate: criteria, words and alternatives. */
@@ -556,8 +558,7 @@ async function matching(
   const now = new Date();
   const folderIdOf = (path: string) => session.tree.get(path)?.id;
   const test = (c: Candidate) => matches(criteria, c, folderIdOf, now);
-  const readBody = (id: string) => () =>
-    session.cache.db.get<{ body: unknown }>('SELECT body FROM messages WHERE id = ?', id)?.body;
+  const readBody = (id: string) => () => cachedBody(session.cache.db, id);
   if (!textsNarrow(criteria))
     return (await matchingByPages(session, criteria, limit, folders, test, readBody)).found;
   // Before the folded texts are in memory, a search whose answers are among

@@ -8,6 +8,7 @@ import type { FolderRecord, FolderTree } from '../folders/folder-tree.ts';
 import type { MessageFlags } from '../mail/keywords.ts';
 import { parseJson, type SqlCipherDatabase } from '../stores/database.ts';
 import { readCachedBody } from '../messages/search-text.ts';
+import { cachedBody } from '../cache/body-store.ts';
 import { conditionHolds, type TestedMessage } from '@voldrane/contract/message-classifier';
 
 export class UnknownFolderForRuleError extends Error {
@@ -35,7 +36,7 @@ export interface RuleMessageRow {
 }
 
 const COLUMNS =
-  'id, folder_id, uid, subject, from_json, to_json, body, preview, header_signals, flags_json, labels_json';
+  'id, folder_id, uid, subject, from_json, to_json, preview, header_signals, flags_json, labels_json';
 
 export interface RuleTarget {
   db: SqlCipherDatabase;
@@ -79,12 +80,13 @@ export function applyRulesToMessage(
   rules: readonly MailRule[],
   messageId: string,
 ): RuleOutcome {
-  const row = target.db.get<RuleMessageRow>(
+  const columns = target.db.get<Omit<RuleMessageRow, 'body'>>(
     `SELECT ${COLUMNS} FROM messages WHERE id = ?`,
     messageId,
   );
   const outcome: RuleOutcome = { changed: false, movedTo: null };
-  if (!row) return outcome;
+  if (!columns) return outcome;
+  const row: RuleMessageRow = { ...columns, body: cachedBody(target.db, messageId) };
   const message = testedMessage(row);
   const actions = plannedActions(rules.filter((r) => ruleMatches(r, message)));
   if (!actions.length) return outcome;

@@ -3,6 +3,8 @@
 // messages enter or leave the index before the session tells anyone of them.
 
 import { cachedBodyText } from '../messages/search-text.ts';
+import { cachedBody } from '../cache/body-store.ts';
+import { HAS_BODY } from '../stores/offline.ts';
 import type { LogLine } from '../rpc/line-server.ts';
 import type { SqlCipherDatabase } from '../stores/database.ts';
 import { backgroundPause } from './foreground.ts';
@@ -27,10 +29,10 @@ interface IndexRow {
   subject: string;
   from_json: string;
   to_json: string;
-  body: unknown;
+  has_body: number;
 }
 
-const ROW_COLUMNS = 'rowid, id, folder_id, subject, from_json, to_json, body';
+const ROW_COLUMNS = `rowid, id, folder_id, subject, from_json, to_json, ${HAS_BODY} AS has_body`;
 
 function textList(json: string): string[] {
   try {
@@ -44,10 +46,10 @@ function textList(json: string): string[] {
 
 /**
  * What the indexes read of a cached message: the body's decoded text, never
- * its encoded source. The body is decoded when first read, so that a scan
- * can pause between messages rather than after a whole page of them.
+ * its encoded source. The body is read and decoded when first asked for, so
+ * that a scan can pause between messages rather than after a whole page of them.
  */
-export function indexedMessage(row: Omit<IndexRow, 'rowid'>): IndexedMessage {
+function indexedMessage(db: SqlCipherDatabase, row: Omit<IndexRow, 'rowid'>): IndexedMessage {
   let body: string | undefined;
   return {
     id: row.id,
@@ -56,7 +58,7 @@ export function indexedMessage(row: Omit<IndexRow, 'rowid'>): IndexedMessage {
     from: textList(row.from_json),
     to: textList(row.to_json),
     get body() {
-      return (body ??= row.body == null ? '' : (cachedBodyText(row.body) ?? ''));
+      return (body ??= row.has_body ? (cachedBodyText(cachedBody(db, row.id)) ?? '') : '');
     },
   };
 }
@@ -71,7 +73,10 @@ export function cacheSource(db: SqlCipherDatabase): MessageSource {
         after,
         limit,
       );
-      return { messages: rows.map(indexedMessage), next: rows.at(-1)?.rowid ?? after };
+      return {
+        messages: rows.map((row) => indexedMessage(db, row)),
+        next: rows.at(-1)?.rowid ?? after,
+      };
     },
     // In the list index's own order, from where the last page ended: in
     // rowid order, every page walked and sorted the whole folder again.
@@ -151,7 +156,7 @@ export class AccountIndex {
       CREATE TEMP TRIGGER IF NOT EXISTS search_index_deleted AFTER DELETE ON main.messages
         BEGIN SELECT ${name}(old.id); END;
       CREATE TEMP TRIGGER IF NOT EXISTS search_index_updated
-        AFTER UPDATE OF id, folder_id, subject, from_json, to_json, body ON main.messages
+        AFTER UPDATE OF id, folder_id, subject, from_json, to_json, body_id, body ON main.messages
         BEGIN SELECT ${name}(old.id), ${name}(new.id); END;`);
   }
 
@@ -273,7 +278,7 @@ export class AccountIndex {
         `SELECT ${ROW_COLUMNS} FROM messages WHERE id = ?`,
         id,
       );
-      if (row && known.has(row.folder_id)) messages.push(indexedMessage(row));
+      if (row && known.has(row.folder_id)) messages.push(indexedMessage(this.#options.db, row));
     }
     return messages.length ? this.engine.embedMessages(messages) : 0;
   }
@@ -292,7 +297,7 @@ export class AccountIndex {
         id,
       );
       if (row && known.has(row.folder_id)) {
-        this.engine.indexMessage(indexedMessage(row));
+        this.engine.indexMessage(indexedMessage(this.#options.db, row));
         if (this.#options.embedder && !this.engine.semantic.has(id)) this.#toEmbed.add(id);
       } else {
         this.engine.removeMessage(id);

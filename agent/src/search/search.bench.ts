@@ -11,6 +11,7 @@ import { hashingEmbedder } from './hashing-embedder.ts';
 import { neuralEmbedder } from './neural-embedder.ts';
 import { SearchEngine } from './search-engine.ts';
 import { writeTinyModel } from './tiny-model.ts';
+import { storeBodyNow } from '../cache/body-store.ts';
 
 const COUNT = Number(process.argv[2] ?? 100_000);
 const WORDS = [
@@ -61,7 +62,11 @@ session.cache.db.transaction(() => {
     'SELECT rowid, uid FROM messages',
   );
   for (const { rowid, uid } of rows)
-    session.cache.db.run('UPDATE messages SET body = ? WHERE rowid = ?', body(uid), rowid);
+    session.cache.db.run(
+      'UPDATE messages SET body_id = ? WHERE rowid = ?',
+      storeBodyNow(session.cache.db, Buffer.from(body(uid))),
+      rowid,
+    );
 });
 console.log(
   `cache filled: ${COUNT} MIME-encoded messages in ${Math.round(performance.now() - filling)} ms`,

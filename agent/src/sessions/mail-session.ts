@@ -13,6 +13,9 @@ import type { Sender } from '../mail/smtp-transport.ts';
 import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import { waitForRoom } from '../stores/disk-full.ts';
+import { HAS_BODY } from '../stores/offline.ts';
+import { moveBodiesOutOfRows } from '../cache/body-store.ts';
+import { backgroundPause } from '../search/foreground.ts';
 import {
   AccountOpenError,
   accountOpenError,
@@ -67,6 +70,8 @@ export class MailSession {
   #check: Promise<boolean> | null = null;
   #sync: { promise: Promise<void>; inboxDone: Promise<void> } | null = null;
   #checkTimer: NodeJS.Timeout | null = null;
+  #restTimer: NodeJS.Timeout | null = null;
+  #workAtRest: Promise<void> = Promise.resolve();
   readonly #firstSync: FirstSync;
   #quota: { at: number; answer: Promise<Quota | null> } | null = null;
   #smtpSize: number | null | undefined;
@@ -184,10 +189,42 @@ export class MailSession {
   /** Opens: the cache at once when it can, else a first connection; the search index loads later. */
   async open(): Promise<void> {
     await this.#open();
-    this.searchIndex.scheduleStart(
-      this.#options.indexDelayMs ?? INDEX_START_MS,
-      this.#firstSync.running ?? undefined,
-    );
+    const delay = this.#options.indexDelayMs ?? INDEX_START_MS;
+    this.searchIndex.scheduleStart(delay, this.#firstSync.running ?? undefined);
+    this.#scheduleWorkAtRest(delay);
+  }
+
+  /**
+   * Moves the bodies an earlier build kept in the rows out of them, once the
+   * start's work (a first synchronisation) is over, stepping aside for the
+   * user's searches; a stop goes on from where it was at the next start.
+   */
+  #scheduleWorkAtRest(delayMs: number): void {
+    const timer = setTimeout(() => {
+      const after = this.#firstSync.running ?? Promise.resolve();
+      this.#workAtRest = after
+        .catch(() => undefined)
+        .then(async () => {
+          if (this.#closed) return;
+          const started = performance.now();
+          const moved = await moveBodiesOutOfRows(
+            this.cache.db,
+            backgroundPause,
+            () => this.#closed,
+          );
+          if (moved > 0)
+            this.#options.log(
+              `[magasin] ${moved} corps rangés à part de leur message en ${Math.round(performance.now() - started)} ms`,
+            );
+        })
+        .catch((error: unknown) =>
+          this.#options.log(
+            `[magasin] corps à ranger : ${(error as Error).name}, repris au prochain démarrage`,
+          ),
+        );
+    }, delayMs);
+    timer.unref();
+    this.#restTimer = timer;
   }
 
   async #open(): Promise<void> {
@@ -622,7 +659,7 @@ export class MailSession {
     const folder = this.tree.list().find((f) => f.id === folderId);
     if (!connection?.fetchBody || !folder) return;
     const rows = this.cache.db.all<{ id: string; uid: number; size: number }>(
-      `SELECT id, uid, size FROM messages WHERE folder_id = ? AND uid IS NOT NULL AND body IS NULL AND size <= ?
+      `SELECT id, uid, size FROM messages WHERE folder_id = ? AND uid IS NOT NULL AND NOT ${HAS_BODY} AND size <= ?
        ORDER BY date DESC, id DESC LIMIT 20`,
       folderId,
       PREFETCH_MAX_BYTES,
@@ -761,6 +798,7 @@ export class MailSession {
     if (this.#closed) return;
     this.#closed = true;
     if (this.#checkTimer) clearInterval(this.#checkTimer);
+    if (this.#restTimer) clearTimeout(this.#restTimer);
     this.#firstSync.wake();
     if (this.#reconnectTimer) clearTimeout(this.#reconnectTimer);
     this.#watches.stopAll();
@@ -769,6 +807,7 @@ export class MailSession {
     await connection?.close().catch(() => undefined);
     await this.#sync?.promise.catch(() => undefined);
     await this.searchIndex.close().catch(() => undefined);
+    await this.#workAtRest;
     try {
       this.#options.stores.close();
     } catch {

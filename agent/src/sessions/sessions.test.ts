@@ -19,6 +19,7 @@ import { MemorySecretStore } from '../stores/secrets.ts';
 import { MailSessionManager } from './manager.ts';
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import { MessageTransport } from '../messages/message-transport.ts';
+import { HAS_BODY } from '../stores/offline.ts';
 
 const INBOX_MESSAGES = 1_200;
 const PROJECT_MESSAGES = 40;
@@ -356,7 +357,7 @@ test('folder operations: create, refusals, delete into the trash, deposit, watch
     const vide = session.tree.get('Vide')!;
     for (let i = 0; i < 200; i++) {
       const row = session.cache.db.get<{ b: number }>(
-        'SELECT body IS NOT NULL AS b FROM messages WHERE folder_id = ?',
+        `SELECT ${HAS_BODY} AS b FROM messages WHERE folder_id = ?`,
         vide.id,
       );
       if (row?.b) break;
@@ -364,7 +365,7 @@ test('folder operations: create, refusals, delete into the trash, deposit, watch
     }
     assert.equal(
       session.cache.db.get<{ b: number }>(
-        'SELECT body IS NOT NULL AS b FROM messages WHERE folder_id = ?',
+        `SELECT ${HAS_BODY} AS b FROM messages WHERE folder_id = ?`,
         vide.id,
       )?.b,
       1,

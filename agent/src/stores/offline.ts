@@ -37,10 +37,15 @@ export const MESSAGE_LIST_COLUMNS = [
  */
 const LIST_INDEX_COLUMNS = ['id', 'uid', 'pending', 'flags_json', 'labels_json'];
 
+/**
+ * Whether a row has its message's body: stored apart, or still in the row
+ * where an earlier build kept it (until it is moved out at rest).
+ */
+export const HAS_BODY = '(body_id IS NOT NULL OR body IS NOT NULL)';
+
 /** The conditions of the partial indexes, for queries that want to use them. */
 export const UNSEEN_CONDITION = `json_extract(flags_json, '$.seen') IS NOT 1`;
-export const AWAITING_DERIVATION_CONDITION =
-  'body IS NOT NULL AND (priority IS NULL OR cc_json IS NULL OR header_signals IS NULL)';
+export const AWAITING_DERIVATION_CONDITION = `${HAS_BODY} AND (priority IS NULL OR cc_json IS NULL OR header_signals IS NULL)`;
 
 /** Columns that arrived after the first release; adding one of them rebuilds the list index. */
 const LIST_COLUMNS_ADDED = [
@@ -55,9 +60,12 @@ const LIST_COLUMNS_ADDED = [
 ];
 
 /**
- * The messages table. The body comes last: a row's other columns then sit
- * before it in the record, so reading them never walks the body's overflow
- * pages, and the list index need not copy the wide columns to stay fast.
+ * The messages table. A row names its body (`body_id`), stored apart: the
+ * database writes a row whole whatever column changes, so a flag set on a
+ * message with a scan attached would otherwise write the scan again. `body`
+ * holds what earlier builds kept in the row, moved out at rest; it comes
+ * last, so that until then reading a row's other columns never walks its
+ * overflow pages.
  */
 const MESSAGES_TABLE = `CREATE TABLE IF NOT EXISTS messages (
     id TEXT PRIMARY KEY, folder_id TEXT NOT NULL, uid INTEGER, message_id TEXT, in_reply_to TEXT,
@@ -67,8 +75,31 @@ const MESSAGES_TABLE = `CREATE TABLE IF NOT EXISTS messages (
     attachments_json TEXT NOT NULL DEFAULT '[]', labels_json TEXT NOT NULL DEFAULT '[]',
     preview TEXT, disposition_notification_to TEXT, priority TEXT, header_signals TEXT,
     health_documents_json TEXT, cc_json TEXT, expiry TEXT, flag_request_json TEXT,
-    voting_json TEXT, voting_reply TEXT, bcc_json TEXT, body TEXT
+    voting_json TEXT, voting_reply TEXT, bcc_json TEXT, body_id INTEGER, body TEXT
   );`;
+
+/**
+ * Bodies apart from their rows, each in parts of a bounded size, so that
+ * storing or reading a large one lets other work run between parts. A body
+ * is written once and never changed; rows that share it (a moved message's
+ * waiting copy) name the same one, and it goes with the last of them.
+ */
+const BODY_TABLES = `
+  CREATE TABLE IF NOT EXISTS message_bodies (id INTEGER PRIMARY KEY, size INTEGER NOT NULL);
+  CREATE TABLE IF NOT EXISTS message_body_parts (
+    body_id INTEGER NOT NULL, part INTEGER NOT NULL, bytes BLOB NOT NULL, PRIMARY KEY (body_id, part)
+  );
+  CREATE INDEX IF NOT EXISTS messages_body ON messages (body_id) WHERE body_id IS NOT NULL;
+  CREATE TRIGGER IF NOT EXISTS message_body_left AFTER DELETE ON messages
+    WHEN old.body_id IS NOT NULL
+      AND NOT EXISTS (SELECT 1 FROM messages WHERE body_id = old.body_id)
+    BEGIN DELETE FROM message_bodies WHERE id = old.body_id; END;
+  CREATE TRIGGER IF NOT EXISTS message_body_replaced AFTER UPDATE OF body_id ON messages
+    WHEN old.body_id IS NOT NULL AND old.body_id IS NOT new.body_id
+      AND NOT EXISTS (SELECT 1 FROM messages WHERE body_id = old.body_id)
+    BEGIN DELETE FROM message_bodies WHERE id = old.body_id; END;
+  CREATE TRIGGER IF NOT EXISTS message_body_parts_left AFTER DELETE ON message_bodies
+    BEGIN DELETE FROM message_body_parts WHERE body_id = old.id; END;`;
 
 const SCHEMA = `
   CREATE TABLE IF NOT EXISTS folders (path TEXT PRIMARY KEY, folder_json TEXT NOT NULL);
@@ -77,6 +108,7 @@ const SCHEMA = `
     last_synced_at TEXT NOT NULL, highest_modseq TEXT
   );
   ${MESSAGES_TABLE}
+  ${BODY_TABLES}
   CREATE TABLE IF NOT EXISTS deferred_actions (
     id TEXT PRIMARY KEY, type TEXT NOT NULL, created_at TEXT NOT NULL, attempts INTEGER NOT NULL,
     payload_json TEXT NOT NULL
@@ -153,6 +185,7 @@ export class SqlCipherOfflineStore implements OfflineStore {
         db.addColumn('messages', column, 'TEXT');
       }
       db.addColumn('folder_state', 'highest_modseq', 'TEXT');
+      db.addColumn('messages', 'body_id', 'INTEGER');
     }
     const hadListIndex = db.hasIndex('messages_list');
     // A rewritten table's indexes are built again as part of the rewrite.
@@ -179,8 +212,9 @@ export class SqlCipherOfflineStore implements OfflineStore {
         `[magasin] index des Message-ID construit en ${Math.round(performance.now() - started)} ms — une seule fois`,
       );
     }
-    if (!db.hasIndex('messages_awaiting_derivation')) {
+    if (!awaitingDerivationCurrent(db)) {
       const started = performance.now();
+      db.db.exec('DROP INDEX IF EXISTS messages_awaiting_derivation');
       db.db.exec(
         `CREATE INDEX messages_awaiting_derivation ON messages (folder_id, id) WHERE ${AWAITING_DERIVATION_CONDITION}`,
       );
@@ -188,6 +222,21 @@ export class SqlCipherOfflineStore implements OfflineStore {
         `[magasin] index des corps à exploiter construit en ${Math.round(performance.now() - started)} ms — une seule fois`,
       );
     }
+    // A new file has none.
+    if (existed) this.#removeUnattachedBodies(log);
+  }
+
+  /**
+   * Removes the bodies no row names: a body whose storing the agent's end cut
+   * short, or whose row was replaced whole. Stored bodies are only written
+   * while the store is open, so none is under way here.
+   */
+  #removeUnattachedBodies(log: LogLine): void {
+    const removed = this.database.run(
+      `DELETE FROM message_bodies WHERE NOT EXISTS
+         (SELECT 1 FROM messages INDEXED BY messages_body WHERE body_id = message_bodies.id)`,
+    ).changes;
+    if (removed > 0) log(`[magasin] ${removed} corps sans message retiré(s)`);
   }
 
   #createListIndex(): void {
@@ -200,11 +249,13 @@ export class SqlCipherOfflineStore implements OfflineStore {
    * Rewrites a messages table whose body is not its last column (caches
    * written before the body moved, or a column added since) row for row,
    * every column kept, in one transaction; then gives the old pages back.
-   * Indexes go with the old table and are built again by the schema.
+   * Indexes go with the old table and are built again by the schema. The
+   * body's reference, added after it, weighs nothing: it leaves the table
+   * as it is.
    */
   #putBodyLast(log: LogLine): boolean {
     const db = this.database;
-    const columns = db.columns('messages');
+    const columns = db.columns('messages').filter((c) => c !== 'body_id');
     if (!columns.includes('body') || columns.at(-1) === 'body') return false;
     const started = performance.now();
     // The new table is declared from the old one's own columns, so a column
@@ -250,6 +301,14 @@ export class SqlCipherOfflineStore implements OfflineStore {
   close(): void {
     this.database.close();
   }
+}
+
+/** Whether the partial index of rows owing derived fields has today's condition. */
+function awaitingDerivationCurrent(db: SqlCipherDatabase): boolean {
+  const row = db.get<{ sql: string }>(
+    `SELECT sql FROM sqlite_master WHERE type = 'index' AND name = 'messages_awaiting_derivation'`,
+  );
+  return row !== undefined && row.sql.includes('body_id');
 }
 
 export function reclaimSpace(database: SqlCipherDatabase, path: string): number {

@@ -513,14 +513,17 @@ test(
         );
       }
     })();
-    const before = old.prepare('SELECT * FROM messages ORDER BY id').all();
+    const before = old.prepare('SELECT * FROM messages ORDER BY id').all() as object[];
     old.close();
     const sizeBefore = readFileSync(path).length;
 
     const lines: string[] = [];
     const store = new SqlCipherOfflineStore(path, key, (l) => lines.push(l));
     const db = store.database;
-    assert.deepEqual(db.all('SELECT * FROM messages ORDER BY id'), before);
+    // Every row as it was, with the reference of a body stored apart, none yet.
+    const columns = Object.keys(before[0]!).join(', ');
+    assert.deepEqual(db.all(`SELECT ${columns} FROM messages ORDER BY id`), before);
+    assert.deepEqual(db.all('SELECT DISTINCT body_id FROM messages'), [{ body_id: null }]);
     assert.equal(db.columns('messages').at(-1), 'body');
     const listed = (db.db.pragma('index_info(messages_list)') as { name: string }[]).map(
       (c) => c.name,
@@ -577,6 +580,7 @@ test(
       'idx_messages_date',
       'idx_messages_folder_uid',
       'messages_awaiting_derivation',
+      'messages_body',
       'messages_list',
       'messages_message_id',
       'messages_unseen',
