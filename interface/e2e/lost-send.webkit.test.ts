@@ -8,17 +8,7 @@
 // Run it inside tools/testkit/session-run (session D-Bus and keyring).
 
 import assert from 'node:assert/strict';
-import {
-  closeSync,
-  existsSync,
-  mkdirSync,
-  openSync,
-  readdirSync,
-  readlinkSync,
-  readSync,
-  writeFileSync,
-  writeSync,
-} from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
@@ -43,6 +33,7 @@ import {
 } from '@voldrane/testkit';
 import { en } from '../src/i18n/en/index.ts';
 import { fr } from '../src/i18n/fr/index.ts';
+import { invert, untilReleased } from './damaged-files.ts';
 
 const user = { user: 'lemaire', password: 'secret-lemaire' };
 const ACCOUNT = 'account_lemaire';
@@ -51,41 +42,6 @@ const LOST = '[data-role="pending-actions"] li[data-action-id="lost-send"]';
 const RAIL = (panel: string) => `[data-action="app.panel"][data-panel="${panel}"]`;
 
 const skip = skipUnlessPresent([missingProgram(builtProgram('shell/voldrane-desktop'))]);
-
-/** Inverts a run of bytes of a file from `at` on. */
-function invert(path: string, at: number, count: number): void {
-  const fd = openSync(path, 'r+');
-  const bytes = Buffer.alloc(count);
-  readSync(fd, bytes, 0, count, at);
-  for (let i = 0; i < count; i++) bytes[i] = bytes[i]! ^ 0xff;
-  writeSync(fd, bytes, 0, count, at);
-  closeSync(fd);
-}
-
-/** The processes that hold the file open. */
-function holders(file: string): string[] {
-  const found: string[] = [];
-  for (const pid of readdirSync('/proc').filter((n) => /^\d+$/.test(n))) {
-    try {
-      for (const fd of readdirSync(`/proc/${pid}/fd`))
-        if (readlinkSync(`/proc/${pid}/fd/${fd}`) === file) found.push(pid);
-    } catch {
-      // ended meanwhile, or not ours
-    }
-  }
-  return found;
-}
-
-/** Waits until the stopped window's agent has closed the file, as it does on its way out. */
-async function untilReleased(file: string): Promise<void> {
-  let seen: string[] = [];
-  for (const deadline = Date.now() + 120_000; Date.now() < deadline;) {
-    seen = holders(file);
-    if (seen.length === 0) return;
-    await new Promise((r) => setTimeout(r, 200));
-  }
-  throw new Error(`${file} still open, held by ${seen.join(', ')}`);
-}
 
 /** The one file of this name under the folder. */
 function fileUnder(folder: string, name: string): string {
