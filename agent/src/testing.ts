@@ -3,7 +3,7 @@
 // servers it talks to, come from the test kit.
 
 import { randomBytes } from 'node:crypto';
-import { mkdtempSync, readdirSync, rmSync, utimesSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import type { OfflineCache } from './cache/offline-cache.ts';
@@ -26,8 +26,6 @@ import {
 } from './stores/account-files.ts';
 import { memoryStores, type AgentStores } from './stores/index.ts';
 import { MemorySecretStore } from './stores/secrets.ts';
-import { MessageTransport } from './messages/message-transport.ts';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
 
 /** A folder of a server with one personal namespace and '/' between levels. */
 export function testFolder(accountId: string, path: string): FolderRecord {
@@ -238,53 +236,4 @@ export function methodGroups(
       for (const work of cleanups) await work();
     },
   };
-}
-
-/**
- * Runs `use` on an account synchronised from a Dovecot whose inbox holds
- * `sources` in order (UID 1 first), then stops and removes it all. With
- * `arrival`, the server dates every message's arrival then.
- */
-export async function withInboxAccount(
-  sources: readonly (string | Buffer)[],
-  use: (transport: MessageTransport) => Promise<void>,
-  options: { arrival?: Date } = {},
-): Promise<void> {
-  const ca = makeTestCA();
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  const home = tempDir('voldrane-inbox-home-');
-  writeMaildir(home.path, 'martin', '', sources.length, (i) => ({ source: sources[i]! }));
-  const { arrival } = options;
-  if (arrival) {
-    const inbox = join(home.path, 'martin', 'Maildir', 'cur');
-    for (const file of readdirSync(inbox)) utimesSync(join(inbox, file), arrival, arrival);
-  }
-  const dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
-    users: [{ user: 'martin', password: 'pw' }],
-  });
-  const accountId = 'boite';
-  const manager = await openSyncedAccount({
-    accountId,
-    fromAddress: 'martin@example.org',
-    username: 'martin',
-    password: 'pw',
-    imapsPort: dovecot.imapsPort,
-    anchor: ca.cert,
-  }).catch(async (error: unknown) => {
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
-    throw error;
-  });
-  try {
-    await use(new MessageTransport(manager.session(accountId)));
-  } finally {
-    await manager.closeAll();
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
-  }
 }

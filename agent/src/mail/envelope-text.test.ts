@@ -1,10 +1,20 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readMailboxes } from '@voldrane/contract/address-list';
-import { expectedAuthors, MAIL_SHAPES, matureMailViews } from '@voldrane/testkit';
-import { openMessage } from '../messages/message-transport.ts';
+import { readdirSync, utimesSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  expectedAuthors,
+  makeTestCA,
+  MAIL_SHAPES,
+  matureMailViews,
+  startDovecot,
+  tempDir,
+  writeMaildir,
+} from '@voldrane/testkit';
+import { MessageTransport, openMessage } from '../messages/message-transport.ts';
 import { envelopeAddresses } from './envelope-text.ts';
-import { withInboxAccount } from '../testing.ts';
+import { openSyncedAccount } from '../testing.ts';
 
 const latin1 = (text: string) => Buffer.from(text, 'latin1');
 
@@ -148,3 +158,52 @@ test('without the header lines, an envelope address the server made up stands fo
     'Big Bug <bb@bug.example>',
   ]);
 });
+
+/**
+ * Runs `use` on an account synchronised from a Dovecot whose inbox holds
+ * `sources` in order (UID 1 first), then stops and removes it all. With
+ * `arrival`, the server dates every message's arrival then.
+ */
+async function withInboxAccount(
+  sources: readonly (string | Buffer)[],
+  use: (transport: MessageTransport) => Promise<void>,
+  options: { arrival?: Date } = {},
+): Promise<void> {
+  const ca = makeTestCA();
+  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
+  const home = tempDir('voldrane-inbox-home-');
+  writeMaildir(home.path, 'martin', '', sources.length, (i) => ({ source: sources[i]! }));
+  const { arrival } = options;
+  if (arrival) {
+    const inbox = join(home.path, 'martin', 'Maildir', 'cur');
+    for (const file of readdirSync(inbox)) utimesSync(join(inbox, file), arrival, arrival);
+  }
+  const dovecot = await startDovecot({
+    certFile,
+    keyFile,
+    homeRoot: home.path,
+    users: [{ user: 'martin', password: 'pw' }],
+  });
+  const accountId = 'boite';
+  const manager = await openSyncedAccount({
+    accountId,
+    fromAddress: 'martin@example.org',
+    username: 'martin',
+    password: 'pw',
+    imapsPort: dovecot.imapsPort,
+    anchor: ca.cert,
+  }).catch(async (error: unknown) => {
+    await dovecot.stop();
+    home.remove();
+    ca.remove();
+    throw error;
+  });
+  try {
+    await use(new MessageTransport(manager.session(accountId)));
+  } finally {
+    await manager.closeAll();
+    await dovecot.stop();
+    home.remove();
+    ca.remove();
+  }
+}
