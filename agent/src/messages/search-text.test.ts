@@ -279,6 +279,46 @@ test('the word index follows replacements and removals across many rows, newest 
   }
 });
 
+test('many changed rows are read again a slice at a time: other calls are answered meanwhile', async () => {
+  const s = searchSession();
+  try {
+    const { cache } = s.session;
+    const rows = (word: string) =>
+      Array.from({ length: 12_000 }, (_, i) => envelope(i + 1, `Compte rendu ${word} ${i}`));
+    cache.storeEnvelopes(s.inbox.id, rows('bilan'));
+    assert.equal((await s.subjects({ text: 'bilan' }, 3)).length, 3);
+    // A resynchronisation's worth of rows changed at once.
+    cache.storeEnvelopes(s.inbox.id, rows('holter'));
+    let longest = 0;
+    let reading = true;
+    const ticking = (async () => {
+      let last = performance.now();
+      while (reading) {
+        await new Promise((resolve) => setImmediate(resolve));
+        longest = Math.max(longest, performance.now() - last);
+        last = performance.now();
+      }
+    })();
+    const started = performance.now();
+    await SearchTextCache.of(cache.db).entries();
+    const whole = performance.now() - started;
+    reading = false;
+    await ticking;
+    console.log(`relu en ${whole.toFixed(0)} ms, boucle tenue au plus ${longest.toFixed(0)} ms`);
+    assert.deepEqual(await s.subjects({ text: 'holter' }, 2), [
+      'Compte rendu holter 11999',
+      'Compte rendu holter 11998',
+    ]);
+    assert.deepEqual(await s.subjects({ text: 'bilan' }), []);
+    assert.ok(
+      longest < whole / 5,
+      `boucle tenue ${longest.toFixed(0)} ms sur ${whole.toFixed(0)} ms`,
+    );
+  } finally {
+    await s.close();
+  }
+});
+
 test('subject and sender searches: case, accents and parts of words, before and after the texts are read', async () => {
   const s = searchSession();
   try {

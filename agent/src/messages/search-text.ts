@@ -229,7 +229,7 @@ const BUILD_PAGE = 500;
 /** Folded body texts kept, in characters; beyond, a body is read again when a search may find its words in it. */
 const BODY_BUDGET = 32 * 1024 * 1024;
 /** Reading the texts lets other work run this often. */
-const YIELD_AFTER_MS = 16;
+const YIELD_AFTER_MS = 8;
 /** Above this many changed rows, the texts are read again whole rather than row by row. */
 const REBUILD_AFTER = 20_000;
 /** Above this many changed rows, the order is sorted again rather than patched. */
@@ -324,6 +324,12 @@ export class SearchTextCache {
       const stale = !this.#built || version !== this.#dataVersion;
       if (stale || this.#changed.size > REBUILD_AFTER) {
         this.#building = this.#build().finally(() => (this.#building = null));
+        continue;
+      }
+      // Many changed rows (a resynchronisation's) are read again in slices,
+      // other calls answered between them, rather than in one go.
+      if (this.#changed.size > RESORT_AFTER) {
+        this.#building = this.#catchUp().finally(() => (this.#building = null));
         continue;
       }
       this.#applyChanges();
@@ -474,7 +480,8 @@ export class SearchTextCache {
     }
     // Rows written during the pages are named in `#changed`; a compaction
     // may have renumbered rows while the pages were read, which the count shows.
-    this.#applyChanges(false);
+    await this.#readChangedInSlices();
+    await this.#compactIndexInSlices();
     const count = this.#db.get<{ n: number }>('SELECT count(*) AS n FROM messages')?.n ?? 0;
     if (count !== this.#entries.size) {
       this.#entries.clear();
@@ -520,9 +527,14 @@ export class SearchTextCache {
     this.#stale = 0;
   }
 
+  /** Whether most of what the index lists has left, so that it is better made again. */
+  #indexWorn(): boolean {
+    return this.#stale > Math.max(1_000, this.#entries.size);
+  }
+
   /** Makes the index again from the entries once most of what it lists has left. */
   #compactIndex(): void {
-    if (this.#stale <= Math.max(1_000, this.#entries.size)) return;
+    if (!this.#indexWorn()) return;
     this.#index.clear();
     this.#stale = 0;
     // Every change is applied: the rows' previews are the entries' own.
@@ -534,6 +546,23 @@ export class SearchTextCache {
     for (const entry of this.#entries.values()) this.#indexEntry(entry, previews.get(entry.id));
   }
 
+  /** As `#compactIndex`, a slice at a time; the entries do not change meanwhile. */
+  async #compactIndexInSlices(): Promise<void> {
+    if (!this.#indexWorn()) return;
+    this.#index.clear();
+    this.#stale = 0;
+    const entries = [...this.#entries.values()];
+    let lastYield = performance.now();
+    for (let at = 0; at < entries.length; at += PREVIEW_PAGE) {
+      const page = entries.slice(at, at + PREVIEW_PAGE);
+      const previews = this.#readPreviews(page.filter((e) => !e.hasBody).map((e) => e.id));
+      for (const entry of page) this.#indexEntry(entry, previews.get(entry.id));
+      if (performance.now() - lastYield < YIELD_AFTER_MS) continue;
+      await yieldToLoop();
+      lastYield = performance.now();
+    }
+  }
+
   /** Reads the changed rows again; `ordered` keeps the list order in step. */
   #applyChanges(ordered = true): void {
     if (this.#changed.size === 0) return;
@@ -543,27 +572,54 @@ export class SearchTextCache {
     // Copying a large list costs more than the few changes: it is patched in
     // place unless a running search holds it.
     const order = patch && this.#held.has(this.#order) ? this.#order.slice() : this.#order;
-    for (const id of ids) {
-      const old = this.#entries.get(id);
-      if (old) {
-        this.#entries.delete(id);
-        this.#bySerial[old.serial] = undefined;
-        this.#stale++;
-        if (old.body !== undefined && old.hasBody) this.#bodyChars -= old.body.length;
-        if (patch) {
-          const at = position(order, old);
-          if (order[at] === old) order.splice(at, 1);
-        }
-      }
-      const row = this.#db.get<EntryRow>(`SELECT ${ENTRY_COLUMNS} FROM messages WHERE id = ?`, id);
-      if (!row) continue;
-      const entry = this.#entry(row);
-      this.#entries.set(id, entry);
-      if (patch) order.splice(position(order, entry), 0, entry);
-    }
+    for (const id of ids) this.#readAgain(id, patch ? order : null);
     this.#compactIndex();
     if (!ordered) return;
     this.#order = patch ? order : [...this.#entries.values()].sort(newestFirst);
+  }
+
+  /**
+   * Reads the changed rows again a slice at a time, then sorts the list
+   * anew in slices too; rows changed meanwhile join the slices.
+   */
+  async #catchUp(): Promise<void> {
+    await this.#readChangedInSlices();
+    await this.#compactIndexInSlices();
+    this.#order = await sortLettingWorkRun([...this.#entries.values()], newestFirst);
+  }
+
+  /** Reads the changed rows again, leaving the list's order to the caller. */
+  async #readChangedInSlices(): Promise<void> {
+    let lastYield = performance.now();
+    while (this.#changed.size > 0) {
+      for (const id of this.#changed) {
+        this.#changed.delete(id);
+        this.#readAgain(id, null);
+        if (performance.now() - lastYield >= YIELD_AFTER_MS) break;
+      }
+      await yieldToLoop();
+      lastYield = performance.now();
+    }
+  }
+
+  /** One changed row read again; `order`, when given, is patched to follow. */
+  #readAgain(id: string, order: TextEntry[] | null): void {
+    const old = this.#entries.get(id);
+    if (old) {
+      this.#entries.delete(id);
+      this.#bySerial[old.serial] = undefined;
+      this.#stale++;
+      if (old.body !== undefined && old.hasBody) this.#bodyChars -= old.body.length;
+      if (order) {
+        const at = position(order, old);
+        if (order[at] === old) order.splice(at, 1);
+      }
+    }
+    const row = this.#db.get<EntryRow>(`SELECT ${ENTRY_COLUMNS} FROM messages WHERE id = ?`, id);
+    if (!row) return;
+    const entry = this.#entry(row);
+    this.#entries.set(id, entry);
+    if (order) order.splice(position(order, entry), 0, entry);
   }
 }
 

@@ -8,6 +8,9 @@ import {
   type SessionConnection,
 } from './session-options.ts';
 import { MailSession } from './mail-session.ts';
+import { OfflineCache } from '../cache/offline-cache.ts';
+import { SearchTextCache } from '../messages/search-text.ts';
+import { offlineSession, testEnvelope, testFolder } from '../testing.ts';
 import { accountRefusal, isTransient } from './errors.ts';
 import { TokenLoginNotOfferedError } from '../mail/error-kinds.ts';
 import { renameFolder } from '../folders/folder-actions.ts';
@@ -530,5 +533,27 @@ test('the connection begun before the stores open is the session’s, or closed 
     await until(() => seen.newest !== undefined && seen.closes === expected.closes);
     assert.deepEqual(seen, expected, name);
     await manager.closeAll();
+  }
+});
+
+test('after a relaunch over a cache, the texts of the word searches are read at rest before any search', async () => {
+  const stores = createMemoryStoresFactory();
+  const inbox = testFolder('relance', 'INBOX');
+  const filled = new OfflineCache(stores('relance').offline);
+  filled.replaceFolders([inbox]);
+  filled.storeEnvelopes(
+    inbox.id,
+    Array.from({ length: 3_000 }, (_, i) => testEnvelope(i + 1, { subject: `Compte rendu ${i}` })),
+  );
+  const session = offlineSession('relance', stores('relance'));
+  try {
+    await session.open();
+    // Read a second after the start: the wait is for the texts, polled until then.
+    for (let i = 0; i < 3_000 && !SearchTextCache.existing(session.cache.db); i++)
+      await new Promise((resolve) => setTimeout(resolve, 10));
+    const texts = await SearchTextCache.existing(session.cache.db)!.entries();
+    assert.equal(texts.length, 3_000);
+  } finally {
+    await session.close();
   }
 });

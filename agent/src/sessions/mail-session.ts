@@ -47,6 +47,9 @@ const TREE_LISTING_ATTEMPTS = 3;
 const INBOX = 'INBOX';
 
 /** One open mail account: its connection, cache, folder tree and background work. */
+/** After a start, the folded texts of the word searches are read this soon. */
+const TEXTS_START_MS = 1_000;
+
 export class MailSession {
   readonly accountId: string;
   readonly cache: OfflineCache;
@@ -71,7 +74,7 @@ export class MailSession {
   #sync: { promise: Promise<void>; inboxDone: Promise<void> } | null = null;
   #checkTimer: NodeJS.Timeout | null = null;
   #restTimer: NodeJS.Timeout | null = null;
-  #workAtRest: Promise<void> = Promise.resolve();
+  #movingBodies: Promise<void> = Promise.resolve();
   readonly #firstSync: FirstSync;
   #quota: { at: number; answer: Promise<Quota | null> } | null = null;
   #smtpSize: number | null | undefined;
@@ -191,27 +194,38 @@ export class MailSession {
     await this.#open();
     const delay = this.#options.indexDelayMs ?? INDEX_START_MS;
     this.searchIndex.scheduleStart(delay, this.#firstSync.running ?? undefined);
-    this.#scheduleWorkAtRest(delay);
+    // The texts are wanted soon after a start: the user may search at once.
+    this.#scheduleWorkAtRest(Math.min(delay, TEXTS_START_MS));
   }
 
   /**
-   * Moves the bodies an earlier build kept in the rows out of them, once the
-   * start's work (a first synchronisation) is over, stepping aside for the
-   * user's searches; a stop goes on from where it was at the next start.
+   * The start's work at rest, once a first synchronisation (if any) is over:
+   * the folded texts the word searches read, so that the first search of a
+   * session after a relaunch finds them ready, then the bodies an earlier
+   * build kept in the rows moved out of them, stepping aside for the user's
+   * searches (a stop goes on from where it was at the next start). Both let
+   * calls through between short slices.
    */
   #scheduleWorkAtRest(delayMs: number): void {
     const timer = setTimeout(() => {
       const after = this.#firstSync.running ?? Promise.resolve();
-      this.#workAtRest = after
+      after
         .catch(() => undefined)
         .then(async () => {
           if (this.#closed) return;
+          // A failure is met again, and told, by the search that needs the texts.
+          await SearchTextCache.of(this.cache.db)
+            .entries()
+            .catch(() => undefined);
+          if (this.#closed) return;
           const started = performance.now();
-          const moved = await moveBodiesOutOfRows(
-            this.cache.db,
-            backgroundPause,
-            () => this.#closed,
+          // The end waits for the move (it writes), not for the texts (read only).
+          const moving = moveBodiesOutOfRows(this.cache.db, backgroundPause, () => this.#closed);
+          this.#movingBodies = moving.then(
+            () => undefined,
+            () => undefined,
           );
+          const moved = await moving;
           if (moved > 0)
             this.#options.log(
               `[magasin] ${moved} corps rangés à part de leur message en ${Math.round(performance.now() - started)} ms`,
@@ -807,7 +821,7 @@ export class MailSession {
     await connection?.close().catch(() => undefined);
     await this.#sync?.promise.catch(() => undefined);
     await this.searchIndex.close().catch(() => undefined);
-    await this.#workAtRest;
+    await this.#movingBodies;
     try {
       this.#options.stores.close();
     } catch {
