@@ -17,7 +17,9 @@
 // pravelon: PRAVELON's intake and first review of the largest inbox beside a
 // plain fetch, pravelon-agent/service/fetch.bench.ts; open: a message with a
 // 25 and a 50 MiB attachment opened through the agent beside imaplib's fetch,
-// agent/src/messages/open-message.bench.ts; rest: the session at rest after a
+// agent/src/messages/open-message.bench.ts; cache: a flag change on a cached
+// message with a 25 and a 50 MiB attachment beside one of 1 KB, and the
+// cache one 34 MB message takes, agent/src/cache/body-store.bench.ts; rest: the session at rest after a
 // relaunch over the smallest inbox, its processor time and wake-ups per
 // process over each of two minutes and how soon it rests after the list is
 // shown,
@@ -33,7 +35,7 @@ const node = process.execPath;
 const sizes = process.argv.slice(2).map(Number);
 if (!sizes.length) sizes.push(10_000, 100_000);
 const parts = new Set(
-  (process.env.MAIL_SPEED_PARTS ?? 'sync,send,open,pravelon,window,rest').split(','),
+  (process.env.MAIL_SPEED_PARTS ?? 'sync,send,open,cache,pravelon,window,rest').split(','),
 );
 // MAIL_SPEED_FIGURES=file keeps the figures there (added to what it holds),
 // so that MAIL_SPEED_PARTS=none prints the table of an earlier run again.
@@ -76,6 +78,12 @@ try {
       node,
       ['agent/src/messages/open-message.bench.ts', '25', '50'],
     );
+  if (parts.has('cache'))
+    run('a flag change on a cached message with a large attachment, and the cache it takes', node, [
+      'agent/src/cache/body-store.bench.ts',
+      '25',
+      '50',
+    ]);
   if (parts.has('pravelon'))
     run(`PRAVELON's intake and first review, ${Math.max(...sizes)} messages`, node, [
       'pravelon-agent/service/fetch.bench.ts',
@@ -223,6 +231,44 @@ function table(figures: Map<string, BenchFigure>): string {
       `without a resync: median ${ms(get(`list500.median.${size}`))}`,
       'p95 ≤ 3× median',
       Number.isNaN(p95) ? null : p95 <= 3 * median,
+    );
+  }
+  for (const size of sizes) {
+    const next = get(`searchNext.median.${size}`);
+    for (const [key, when] of [
+      ['searchFirst', 'right after the first sync'],
+      ['search.firstAfterRelaunch', 'asked as the list shows after a relaunch'],
+      ['search.firstAfterRelaunchRest', 'after a relaunch, once its start rests'],
+    ] as const) {
+      const first = get(`${key}.${size}`);
+      add(
+        `first search of a session ${when}, ${n(size)}`,
+        ms(first),
+        `the next searches: median ${ms(next)}`,
+        '< 50 ms',
+        Number.isNaN(first) ? null : first < 50,
+      );
+    }
+  }
+  for (const mib of [25, 50]) {
+    const large = get(`flag.large.${mib}`);
+    const plain = get(`flag.plain.${mib}`);
+    add(
+      `a flag change on a cached message with a ${mib} MiB attachment (median)`,
+      ms(large),
+      `the same change on a 1 KB message: ${ms(plain)}`,
+      'within 50 ms of it',
+      Number.isNaN(large) ? null : large - plain <= 50,
+    );
+  }
+  {
+    const onDisk = get('cache.oneMessage');
+    add(
+      'cache on disk, its log included, after one 34 MB message',
+      fixed(onDisk, 'MB', 1),
+      'the message: 34.0 MB',
+      'no second copy (< 1.15×)',
+      Number.isNaN(onDisk) ? null : onDisk < 34 * 1.15,
     );
   }
   for (const size of new Set([small, Math.max(...sizes)])) {

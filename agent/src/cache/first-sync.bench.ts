@@ -235,6 +235,15 @@ SyncState *
  * Median and 95th percentile of a measure run a number of times; recorded as
  * the figures `<key>.median` and `<key>.p95` when a key is given.
  */
+/** The time of one call, kept under `key`. */
+async function first(work: () => Promise<unknown>, key: string): Promise<string> {
+  const started = performance.now();
+  await work();
+  const ms = performance.now() - started;
+  recordFigure({ key: `${key}.${COUNT}`, value: ms, unit: 'ms' });
+  return `${ms.toFixed(1)} ms`;
+}
+
 async function medianOf(runs: number, work: () => Promise<unknown>, key?: string): Promise<string> {
   const times: number[] = [];
   for (let i = 0; i < runs; i++) {
@@ -295,14 +304,16 @@ async function agentMeasures(): Promise<string[]> {
   // BENCH_AGENT_TRACE=file: the agent's own timing of each call and of its
   // blocked loop, written there, to set against the times seen from here.
   const traceFile = process.env.BENCH_AGENT_TRACE;
-  const agent = startAgent({
+  const agentEnv = {
     ...keyedAgentEnv(data.path, ca),
     ...(traceFile ? { VOLDRANE_AGENT_TRACE: '1' } : {}),
     ...(heapDir
       ? { NODE_OPTIONS: `--heapsnapshot-signal=SIGUSR2 --diagnostic-dir=${heapDir}` }
       : {}),
     ...(profileDir ? { NODE_OPTIONS: `--cpu-prof --cpu-prof-dir=${profileDir}` } : {}),
-  });
+  };
+  let agent = startAgent(agentEnv);
+  const storesKey = randomBytes(32).toString('hex');
   let id = 0;
   // Replies are caught as their line arrives (the test helper polls, which
   // would add its period to every figure).
@@ -327,7 +338,7 @@ async function agentMeasures(): Promise<string[]> {
       agent.request(n, method, params);
     });
   try {
-    agent.write(`${randomBytes(32).toString('hex')}\n`);
+    agent.write(`${storesKey}\n`);
     const { ref } = (await call('setSecret', { value: 'pw' })) as { ref: string };
     // The reference for the first rows: the server's own time for what
     // they need, on a fresh connection, just before the account is added.
@@ -356,7 +367,7 @@ async function agentMeasures(): Promise<string[]> {
         // gone
       }
     }, 50);
-    await call('addAccount', {
+    const account = (passwordSecretRef: string) => ({
       accountId: 'bench',
       fromAddress: 'accueil@clinique.example',
       endpoints: {
@@ -367,8 +378,9 @@ async function agentMeasures(): Promise<string[]> {
       },
       tls: { mode: 'implicit-tls' },
       username: 'bench',
-      passwordSecretRef: ref,
+      passwordSecretRef,
     });
+    await call('addAccount', account(ref));
     const addedMs = performance.now() - started;
     // The first rows a user sees: the list's first page full after addAccount.
     let firstRowsMs = NaN;
@@ -425,7 +437,7 @@ async function agentMeasures(): Promise<string[]> {
       `listings until then (asked at + answered in: rows): ${polls.slice(0, 12).join(' ')}${polls.length > 12 ? ` … ${polls.slice(-3).join(' ')}` : ''}`,
       `agent listMessages 50 rows: ${await medianOf(30, () => list(50), 'list50')}`,
       `agent listMessages 500 rows: ${await medianOf(20, () => list(500), 'list500')}`,
-      `agent first search (builds its index): ${await medianOf(1, () => search({ subject: 'introuvable' }))}`,
+      `agent first search (builds its index): ${await first(() => search({ subject: 'introuvable' }), 'searchFirst')}`,
       `agent search by subject: ${await medianOf(20, () => search({ subject: `Compte rendu ${COUNT - 7}` }), 'searchSubject')}`,
       `agent search by sender: ${await medianOf(20, () => search({ from: 'dr42@' }), 'searchSender')}`,
       `agent search by word: ${await medianOf(20, () => search({ text: 'introuvable' }), 'searchWord')}`,
@@ -464,6 +476,50 @@ async function agentMeasures(): Promise<string[]> {
     recordFigure({ key: `agent.rest.${COUNT}`, value: later.rss, unit: 'MiB' });
     lines.push(
       `agent at rest 30 s later: RSS ${later.rss.toFixed(0)} MiB (anonymous ${later.anonymous.toFixed(0)} MiB)`,
+    );
+    // Relaunches over the same cache: the first word search of the new
+    // session, asked as soon as the inbox is listed, then (another relaunch)
+    // once the start's work is done (the goal: as quick as the next searches).
+    for (const when of ['at once', 'once the start rests'] as const) {
+      agent.endInput();
+      await agent.exited();
+      agent = startAgent(agentEnv);
+      const relaunched = performance.now();
+      agent.write(`${storesKey}\n`);
+      const again = (await call('setSecret', { value: 'pw' })) as { ref: string };
+      await call('addAccount', account(again.ref));
+      const listed = async () =>
+        (
+          (await call('listMessages', {
+            accountId: 'bench',
+            folder: 'INBOX',
+            options: { limit: 50 },
+          }).catch(() => [])) as unknown[]
+        ).length >= Math.min(50, COUNT);
+      while (!(await listed())) await new Promise((r) => setTimeout(r, 5));
+      const listedMs = performance.now() - relaunched;
+      if (when !== 'at once')
+        for (
+          let quietSince = performance.now(), last = cpu();
+          performance.now() - quietSince < 3_000 && performance.now() - relaunched < 120_000;
+        ) {
+          await new Promise((r) => setTimeout(r, 250));
+          const now = cpu();
+          if (now - last > 1) quietSince = performance.now();
+          last = now;
+        }
+      const waited = performance.now() - relaunched;
+      const asked = performance.now();
+      await search({ text: 'introuvable' });
+      const firstSearch = performance.now() - asked;
+      const key = when === 'at once' ? 'firstAfterRelaunch' : 'firstAfterRelaunchRest';
+      recordFigure({ key: `search.${key}.${COUNT}`, value: firstSearch, unit: 'ms' });
+      lines.push(
+        `agent relaunched, inbox listed after ${Math.round(listedMs)} ms; first word search asked ${when} (${Math.round(waited)} ms after the relaunch): ${firstSearch.toFixed(1)} ms`,
+      );
+    }
+    lines.push(
+      `agent relaunched, word searches next: ${await medianOf(20, () => search({ text: 'introuvable' }), 'searchNext')}`,
     );
     // BENCH_SMAPS=file: the agent's mappings at rest, for where its memory goes.
     if (process.env.BENCH_SMAPS)
