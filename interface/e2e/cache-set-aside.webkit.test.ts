@@ -11,6 +11,7 @@ import { readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import {
+  agentCall,
   AGENT_ENTRY,
   APP_ORIGIN,
   builtProgram,
@@ -58,6 +59,12 @@ function foldersPage(path: string, key: string): number {
   } finally {
     store.close();
   }
+}
+
+/** Waits until the agent tells no store set aside any more: the window has told it the line was shown. */
+async function untilShownTold(session: BrowserSession): Promise<void> {
+  while ((await agentCall<unknown[]>(session, 'storesSetAside')).length > 0)
+    await new Promise((r) => setTimeout(r, 200));
 }
 
 describe('a mail cache damaged where its account opens, in the window', { skip }, () => {
@@ -145,6 +152,8 @@ describe('a mail cache damaged where its account opens, in the window', { skip }
         `document.querySelector('${LINE}')?.textContent === ${JSON.stringify(said(fr))}`,
         120_000,
       );
+      // Shown: the window told the agent, which tells it no more; the line stays in this page.
+      await untilShownTold(session);
       await shoot(session, 'cache-set-aside-fr.png');
       await resize(session, 800, 600);
       await shoot(session, 'cache-set-aside-800-fr.png');
