@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { python } from '../src/mail/testing/python.ts';
 import { chromiumForSuite, SHOTS } from './built-page.ts';
+import { openDockTab } from './reading-steps.ts';
 import { withRealMailbox } from './real-mailbox.ts';
 
 const chromium = chromiumForSuite();
@@ -95,7 +96,7 @@ test(
 
         // The reading pane's scam tab asks the agent's engine about the real message.
         const pane = page.locator('[data-component="reading-pane"]');
-        await pane.locator('[data-dock-tab="scam"][role="tab"]').click();
+        await openDockTab(pane, 'scam');
         await pane.getByRole('button', { name: 'Analyser le message' }).click();
         const verdict = pane.locator('[data-role="scam-verdict"]');
         await verdict.waitFor();

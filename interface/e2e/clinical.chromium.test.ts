@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { test } from 'node:test';
 import { python } from '../src/mail/testing/python.ts';
 import { chromiumForSuite, SHOTS } from './built-page.ts';
+import { openDockTab } from './reading-steps.ts';
 import { withRealMailbox } from './real-mailbox.ts';
 
 const chromium = chromiumForSuite();
@@ -44,7 +45,7 @@ test('a report from mail waits in the validation queue with its reason', { timeo
       });
       await page.reload();
       await page.getByText('Compte rendu de Mme Durand').first().click();
-      await pane.locator('[data-dock-tab="clinical"][role="tab"]').click();
+      await openDockTab(pane, 'clinical');
       await pane.getByRole('button', { name: 'Rattacher au dossier patient' }).click();
       const outcome = pane.locator('[data-role="cr-intake-outcome"]');
       await outcome.waitFor();

@@ -386,7 +386,7 @@ describe('a day of mail in the workstation window', { skip }, () => {
   );
 
   test(
-    'a maximised reading dock does not stay so for the next message; the snooze menu shows its labels whole',
+    'a maximised reading dock folds to its head for the next message; the snooze menu shows its labels whole',
     // Its waits alone may take minutes on a loaded machine.
     { timeout: 600_000 },
     async () => {
@@ -411,7 +411,7 @@ describe('a day of mail in the workstation window', { skip }, () => {
       );
       await waitFor(
         session,
-        `document.querySelector('${PANE}')?.getAttribute('data-dock-state') === 'open'`,
+        `document.querySelector('${PANE}')?.getAttribute('data-dock-state') === 'min'`,
       );
 
       await session.run(

@@ -129,6 +129,12 @@ describe(
       { timeout: 300_000 },
       async () => {
         await openRow('Demande de rendez-vous');
+        // The move form opens from the reading pane's toolbar.
+        await click(`${PANE} details[data-role="move-menu"] > summary`);
+        await waitFor(
+          session,
+          `document.querySelector('${PANE} details[data-role="move-menu"]').open`,
+        );
         const menu = () =>
           session.run<{ value: string; label: string; disabled: boolean[] }>(
             `const form = document.querySelector('${MOVE}');

@@ -282,8 +282,14 @@ describe(
         await closeComposer();
         await assertPainted('compose closed');
 
-        // A click would open the engine's own drop-down: the focus goes there as Tab would take it.
+        // The move form opened from the toolbar; a click on its list would open the engine's
+        // own drop-down: the focus goes there as Tab would take it.
         await selectRow(chosen);
+        await click(`${PANE} details[data-role="move-menu"] > summary`);
+        await waitFor(
+          session,
+          `document.querySelector('${PANE} details[data-role="move-menu"]').open`,
+        );
         await session.run(`document.querySelector('${MOVE_LIST}').focus();`);
         await waitFor(session, `document.activeElement?.matches('${MOVE_LIST}')`);
         await assertPainted('move-to-folder list');

@@ -326,8 +326,14 @@ describe('the reading pane in the workstation window', { skip: missingWindow() }
         `document.querySelector('${PANE} [data-role="sender"] [data-role="address-menu"] > summary').click();`,
       );
 
-      // The dock's splitter, from the keyboard: the dock grows by three steps.
+      // The dock's splitter, from the keyboard: the dock grows by three steps. A new
+      // message opens with the dock folded to its tabs; its attachments' tab opens it.
       await open('Documents du patient');
+      await waitFor(
+        session,
+        `document.querySelector('${PANE} [data-role="message-subject"]')?.textContent === 'Documents du patient' && document.querySelector('${PANE}').getAttribute('data-dock-state') === 'min'`,
+      );
+      await showAttachments('attachment.preview');
       const dockHeight = `(document.querySelector('${PANE} [data-role="reading-dock"]')?.getBoundingClientRect().height ?? 0)`;
       await waitFor(
         session,

@@ -26,3 +26,15 @@ export async function waitUntil(
   }
   assert.fail(`still waiting: ${what}`);
 }
+
+/**
+ * Opens the dock on one of its tabs as a person does: the tab itself when the
+ * dock's head shows it, else its entry in the menu the head's overflow goes to.
+ */
+export async function openDockTab(pane: Locator, tab: string): Promise<void> {
+  const shown = pane.locator(`[data-dock-tab="${tab}"][role="tab"]:not([data-dock-overflowed])`);
+  const more = pane.locator('[data-role="dock-overflow"]:not([hidden]) > summary');
+  await shown.or(more).first().click();
+  if ((await pane.locator('[data-role="dock-overflow"][open]').count()) > 0)
+    await pane.locator(`[data-dock-pick="${tab}"]`).click();
+}

@@ -163,6 +163,7 @@ describe('what the server changes under the workstation window', { skip: missing
          select.value = 'Courriers';
          select.dispatchEvent(new Event('change', { bubbles: true }));`,
       );
+      await click(`${PANE} details[data-role="move-menu"] > summary`);
       await click(`${move} [data-action="message.moveTo"]`);
       const moveError = `${PANE} [data-role="action-error"][data-error-of="move"]`;
       await waitFor(session, `document.querySelector('${moveError}') !== null`, 60_000);

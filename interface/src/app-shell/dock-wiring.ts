@@ -5,6 +5,7 @@
 import type { InterfaceJournal } from '../host/journal.ts';
 import type { RenderHost } from '../host/render-host.ts';
 import { createDock, readDock, refreshDockOverflow, type DockSettings } from '../reading/dock.ts';
+import { fitReadingToolbar } from '../reading/pane-fit.ts';
 import type { SettingsService } from '../settings/service.ts';
 import type { AppShellController } from './app-shell.ts';
 
@@ -22,7 +23,7 @@ export function wireReadingDock(parts: {
   dock: ReturnType<typeof createDock>;
   /** Reads the dock's settings once (again after a failed read). */
   readDockSettings(): void;
-  /** Measures the dock's head again. */
+  /** Measures the dock's head and the pane's toolbar again. */
   refreshDock(): void;
 } {
   const { doc, win, journal, inbox, inboxHost, controller, schedule } = parts;
@@ -31,7 +32,10 @@ export function wireReadingDock(parts: {
     doc.documentElement.setAttribute('data-reading-dock-side', dock.side);
     doc.documentElement.setAttribute('data-reading-dock-state', dock.state);
   };
+  // A change the user made before the settings were read is theirs to keep.
+  let changed = false;
   const dock = createDock(readDock(null), (state) => {
+    changed = true;
     mirrorDock(state);
     void parts
       .settingsService()
@@ -48,30 +52,33 @@ export function wireReadingDock(parts: {
       .settingsService()
       .getSettings()
       .then((settings) => {
-        dock.restore(readDock(settings.appearance?.readingDock));
+        if (!changed) dock.restore(readDock(settings.appearance?.readingDock));
         mirrorDock(dock.getModel());
         schedule();
       })
       .catch(() => (dockRead = false));
   };
-  // The dock's head is measured again whenever its size changes (a redraw that
-  // brought its items back, a wider pane, a late layout), not only on renders.
+  // The dock's head and the pane's toolbar are measured again whenever their
+  // size changes (a redraw that brought their items back, a wider pane, a late
+  // layout), not only on renders.
   const Observer = doc.defaultView?.ResizeObserver;
-  const dockHeadSize = Observer ? new Observer(() => refreshDock()) : null;
-  let watchedHead: Element | null = null;
+  const measured = Observer ? new Observer(() => refreshDock()) : null;
+  let watched: (Element | null)[] = [];
   const refreshDock = (): void => {
-    const pane = inbox.querySelector<HTMLElement>(
-      '[data-component="reading-pane"][data-layout="dock"]',
-    );
-    const head = pane?.querySelector('[data-role="dock-head"]') ?? null;
-    if (head !== watchedHead) {
-      if (watchedHead) dockHeadSize?.unobserve(watchedHead);
-      if (head) dockHeadSize?.observe(head);
-      watchedHead = head;
+    const reading = inbox.querySelector<HTMLElement>('[data-component="reading-pane"]');
+    const pane = reading?.getAttribute('data-layout') === 'dock' ? reading : null;
+    const parts = [
+      pane?.querySelector('[data-role="dock-head"]') ?? null,
+      reading?.querySelector('[data-role="reading-toolbar"]') ?? null,
+    ];
+    if (parts.some((part, i) => part !== watched[i])) {
+      for (const part of watched) if (part) measured?.unobserve(part);
+      for (const part of parts) if (part) measured?.observe(part);
+      watched = parts;
     }
+    if (reading) fitReadingToolbar(reading);
     if (pane) refreshDockOverflow(pane);
   };
-  win.addEventListener('resize', refreshDock);
   win.addEventListener('resize', refreshDock);
   // The dock's tabs and buttons, then the reading pane's own actions.
   inboxHost.addEventListener('click', (event) => {

@@ -17,12 +17,12 @@ export function installMailMenus(
     event.preventDefault();
     controller.runListAction('messageList.closeContextMenu', { getAttribute: () => null });
   });
-  // Escape closes the open drop-down menus ("Plus d'actions", snooze, …); the
-  // keyboard goes back to the menu's button when it was inside.
+  // Escape closes the open drop-down menus ("Plus d'actions", snooze, the move
+  // form, …); the keyboard goes back to the menu's button when it was inside.
   doc.addEventListener('keydown', (event) => {
     if (event.key !== 'Escape' || event.defaultPrevented) return;
     const open = [...app.querySelectorAll('details[open]')].filter((d) =>
-      [...d.children].some((c) => c.getAttribute('role') === 'menu'),
+      [...d.children].some((c) => ['menu', 'dialog'].includes(c.getAttribute('role') ?? '')),
     );
     if (open.length === 0) return;
     event.preventDefault();

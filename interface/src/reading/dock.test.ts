@@ -53,7 +53,7 @@ test('clicking the selected tab of an open dock minimises it; a click on a minim
   assert.equal(dock.getModel().state, 'open');
 });
 
-test('a maximised dock stays so for its message only: the next message opens with the dock at its open size', () => {
+test('a dock opened on one message folds to its head for the next: each message opens on its body', () => {
   const stored: DockSettings[] = [];
   const dock = createDock({ side: 'bottom', state: 'open' }, (d) => stored.push(d));
   dock.messageShown('m1');
@@ -61,11 +61,16 @@ test('a maximised dock stays so for its message only: the next message opens wit
   dock.messageShown('m1');
   assert.equal(dock.getModel().state, 'max', 'redraws of the same message keep it');
   dock.messageShown('m2');
+  assert.equal(dock.getModel().state, 'min');
+  assert.deepEqual(stored.at(-1), { side: 'bottom', state: 'min' });
+  dock.clickTab('attachments', ['attachments']);
   assert.equal(dock.getModel().state, 'open');
-  assert.deepEqual(stored.at(-1), { side: 'bottom', state: 'open' });
-  dock.action('min');
   dock.messageShown('m3');
-  assert.equal(dock.getModel().state, 'min', 'a minimised dock stays minimised');
+  assert.equal(dock.getModel().state, 'min', 'an open dock folds as a maximised one does');
+  assert.equal(dock.selectedTab(['attachments', 'links']), 'attachments', 'the tab chosen stays');
+  const writes = stored.length;
+  dock.messageShown('m4');
+  assert.equal(stored.length, writes, 'a folded dock stays so with nothing stored');
 });
 
 test('after a start the first message shows the dock as it was left, maximised included', () => {
@@ -73,5 +78,5 @@ test('after a start the first message shows the dock as it was left, maximised i
   dock.messageShown('m2');
   assert.equal(dock.getModel().state, 'max');
   dock.messageShown('m3');
-  assert.equal(dock.getModel().state, 'open');
+  assert.equal(dock.getModel().state, 'min');
 });

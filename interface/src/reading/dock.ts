@@ -2,6 +2,8 @@
 // chosen for the page's life, the first look at a message's source, and the
 // overflow of the head's items into a menu when they do not fit on one line.
 
+import { onOneLine } from '../host/line-fit.ts';
+
 export type DockSide = 'right' | 'bottom';
 export type DockState = 'min' | 'open' | 'max';
 
@@ -46,15 +48,15 @@ export function createDock(stored: DockSettings, report: (dock: DockSettings) =>
         : (tabs[0] ?? null);
     },
     /**
-     * Another message is shown: a maximised dock comes back to its open size,
-     * so the new message's body is not hidden behind the last one's tab. The
-     * first message after a start keeps the state the user left.
+     * Another message is shown: the dock folds to its head (its tabs and their
+     * counts), so the new message opens on its body, not behind the last one's
+     * tab. The first message after a start keeps the state the user left.
      */
     messageShown(messageId: string): void {
       if (messageId === shownMessage) return;
       const first = shownMessage === null;
       shownMessage = messageId;
-      if (!first && model.state === 'max') set({ state: 'open' }, true);
+      if (!first && model.state !== 'min') set({ state: 'min' }, true);
     },
     /** A message's source tab shown for the first time is chosen and opens a minimised dock. */
     sourceShown(messageId: string): void {
@@ -84,9 +86,6 @@ export function createDock(stored: DockSettings, report: (dock: DockSettings) =>
 
 export type Dock = ReturnType<typeof createDock>;
 
-/** Items whose vertical centres differ by more than this do not sit on one line. */
-const SAME_LINE_PX = 4;
-
 /**
  * Puts the head's items that do not fit on one line into the overflow menu:
  * first the unselected tabs from the last, then the command buttons from the
@@ -101,17 +100,12 @@ export function refreshDockOverflow(pane: HTMLElement): void {
   const commands = [...head.querySelectorAll<HTMLElement>('[data-role="dock-commands"] > button')];
   for (const item of [...tabs, ...commands]) item.removeAttribute('data-dock-overflowed');
   menu.hidden = true;
-  const oneLine = (): boolean => {
-    const visible = [...tabs, menu.querySelector('summary'), ...commands].filter(
-      (e): e is HTMLElement =>
-        !!e && !e.hasAttribute('data-dock-overflowed') && e.offsetParent !== null,
+  const oneLine = (): boolean =>
+    onOneLine(
+      [...tabs, menu.querySelector('summary'), ...commands].filter(
+        (e) => !e?.hasAttribute('data-dock-overflowed'),
+      ),
     );
-    const centres = visible.map((e) => {
-      const r = e.getBoundingClientRect();
-      return r.top + r.height / 2;
-    });
-    return centres.every((c) => Math.abs(c - centres[0]!) <= SAME_LINE_PX);
-  };
   const overflowed: HTMLElement[] = [];
   if (pane.getAttribute('data-dock-side') !== 'right' && !oneLine()) {
     menu.hidden = false;

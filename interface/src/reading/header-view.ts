@@ -2,6 +2,7 @@
 // reading: remote content, read receipts, invitations, the find bar.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { MORE_ACTIONS_ICON } from '@voldrane/ui-socle/icons';
 import { findInHtml, findInText, splitQuoted } from '../mail/content-checks.ts';
 import { avatarInitials, avatarTone, splitSender } from '../message-list/avatar.ts';
 import type { CalDateTime } from '@voldrane/contract/ical/values';
@@ -13,6 +14,7 @@ import {
   attr,
   button,
   errorLine,
+  menuSummary,
   type T,
   type ReadingViewContext,
   formatDate,
@@ -280,27 +282,34 @@ export function beforeBody(model: ReadingModel, s: ReadingState, c: ReadingViewC
   const summary: string[] = [];
   if (s.firstContact)
     summary.push(
-      `<p data-role="first-contact" role="note">${escapeHtml(t('readingPane.firstContact'))}</p>`,
+      `<p data-role="first-contact" role="note"${attr('data-tooltip', t('readingPane.firstContact'))}>${escapeHtml(t('readingPane.firstContact'))}</p>`,
     );
-  if (model.trackers.length)
+  if (model.trackers.length) {
+    const trackers = c.plural('readingPane.protection.trackers', model.trackers.length);
     summary.push(
-      `<p data-role="trackers">${escapeHtml(c.plural('readingPane.protection.trackers', model.trackers.length))}</p>`,
+      `<p data-role="trackers"${attr('data-tooltip', trackers)}>${escapeHtml(trackers)}</p>`,
     );
-  if (!model.remoteContentAllowed && model.blockedRemoteContentCount > 0 && s.viewMode === 'html')
+  }
+  if (!model.remoteContentAllowed && model.blockedRemoteContentCount > 0 && s.viewMode === 'html') {
+    // One line: the text gives way (its whole shown on hover), the lasting choice waits in a menu.
+    const blocked = c.plural('readingPane.remoteContent.blocked', model.blockedRemoteContentCount);
     summary.push(
-      `<div data-role="remote-content" role="note"><p>${escapeHtml(c.plural('readingPane.remoteContent.blocked', model.blockedRemoteContentCount))}</p>` +
+      `<div data-role="remote-content" role="note"><p${attr('data-tooltip', blocked)}>${escapeHtml(blocked)}</p>` +
         button(id, 'message.showRemoteContent', t('readingPane.remoteContent.showOnce')) +
+        `<details data-role="remote-content-more">${menuSummary(t('readingPane.more'), MORE_ACTIONS_ICON)}<div role="menu">` +
         button(
           id,
           'message.showRemoteContentAlways',
           t('readingPane.remoteContent.always'),
-          {},
+          { role: 'menuitem' },
           s,
           'remoteContent',
         ) +
-        errorLine(s, 'remoteContent') +
-        '</div>',
+        '</div></details>' +
+        '</div>' +
+        errorLine(s, 'remoteContent'),
     );
+  }
   if (summary.length)
     parts.push(`<section data-role="protection-summary">${summary.join('')}</section>`);
   const verdict = s.scam.verdict;

@@ -4,10 +4,11 @@
 // and sweep blocks, and the sender-category tab.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
+import { MESSAGE_LIST_ICONS as ICON } from '@voldrane/ui-socle/icons';
 import { isBuiltInTag, type CustomTag } from '@voldrane/contract/tag-keywords';
 import { SCREENER_DECISIONS, SENDER_CATEGORIES } from '../mail/sorting-lists.ts';
 import type { ReadingState } from './pane-state.ts';
-import { attr, button, errorLine, type ReadingViewContext } from './view-parts.ts';
+import { attr, button, errorLine, menuSummary, type ReadingViewContext } from './view-parts.ts';
 
 const date = (iso: string, locale: string, withTime = true): string => {
   const d = new Date(iso.length === 10 ? `${iso}T00:00:00` : iso);
@@ -133,7 +134,7 @@ export function organiseMenus(s: ReadingState, c: ReadingViewContext): string {
   const id = s.rowId;
   const o = s.organise;
   const tags =
-    `<details data-role="tags-menu"><summary>${escapeHtml(t('readingPane.tags.label'))}</summary><div role="menu">` +
+    `<details data-role="tags-menu">${menuSummary(t('readingPane.tags.label'), ICON.tag)}<div role="menu">` +
     o.knownTags
       .map((tag) =>
         button(
@@ -177,7 +178,7 @@ export function organiseMenus(s: ReadingState, c: ReadingViewContext): string {
     .join('');
   return (
     tags +
-    `<details data-role="flag-due-menu"><summary>${escapeHtml(t('readingPane.flagDue.label'))}</summary><div role="menu">` +
+    `<details data-role="flag-due-menu">${menuSummary(t('readingPane.flagDue.label'), ICON.today)}<div role="menu">` +
     presets +
     button(id, 'message.flagDueForm', t('readingPane.flagDue.custom'), { role: 'menuitem' }) +
     '</div></details>'

@@ -21,23 +21,18 @@ export function readingPaneStyleSheet(): string {
   ).join('\n');
   return `
 html body #app [data-role="panel-main"]:has(> ${PANE}) { padding: 0; display: flex; min-block-size: 0; overflow: hidden; }
-${PANE} { flex: 1 1 auto; display: flex; flex-direction: column; min-block-size: 0; min-inline-size: 0; }
+${PANE} { container: reading-pane / inline-size; flex: 1 1 auto; display: flex; flex-direction: column; min-block-size: 0; min-inline-size: 0; }
 ${PANE}[data-dock-side="right"] { flex-direction: row; }
 ${PANE} [data-role="reading-main"] {
   flex: 1 1 0; min-block-size: 0; min-inline-size: 0; overflow: auto;
-  padding: var(--vd-space-12) var(--vd-space-20) var(--vd-space-20);
-  display: flex; flex-direction: column; gap: var(--vd-space-10);
+  padding: var(--vd-space-8) var(--vd-space-16) var(--vd-space-12);
+  display: flex; flex-direction: column; gap: var(--vd-space-8);
 }
-${PANE} [data-role="reading-toolbar"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-4); }
-${PANE} [data-role="reading-actions"] { display: contents; }
-/* In a short window the actions keep to one line that scrolls sideways, so the body still shows. */
-@media (max-height: 720px) {
-  ${PANE} [data-role="reading-actions"] {
-    display: flex; flex: 1 1 100%; min-inline-size: 0; gap: var(--vd-space-4);
-    overflow-x: auto; scrollbar-width: thin;
-  }
-  ${PANE} [data-role="reading-actions"] > * { flex: none; }
-}
+/* One row of controls, icons with their labels while they fit (see pane-fit.ts);
+   what the menus and the move form offer opens under the row, over the body. */
+${PANE} [data-role="reading-toolbar"] { position: relative; display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-2); }
+${PANE} [data-role="reading-actions"], ${PANE} [data-role="reading-menus"] { display: contents; }
+${PANE} [data-role="reading-menus"] > :first-child { margin-inline-start: auto; }
 ${PANE} button, ${PANE} select, ${PANE} input[type="text"] {
   min-block-size: 1.75rem; padding: 0 var(--vd-space-8);
   border: 1px solid var(--vd-field-border); border-radius: var(--vd-radius-xs);
@@ -46,19 +41,33 @@ ${PANE} button, ${PANE} select, ${PANE} input[type="text"] {
 ${PANE} button:hover { background: var(--vd-hover); }
 ${PANE} button[aria-pressed="true"] { background: var(--vd-selection); }
 ${PANE} button[disabled] { opacity: 0.6; }
-${PANE} [data-role="move-form"] { display: inline-flex; gap: var(--vd-space-4); margin: 0; }
-${PANE} [data-role="reading-menus"] { display: inline-flex; align-items: center; gap: var(--vd-space-4); margin-inline-start: auto; }
-${PANE} [data-role="reading-more"], ${PANE} [data-role="snooze-menu"], ${PANE} [data-role="followUp-menu"] { position: relative; }
-${PANE} [data-role="snooze-menu"] > summary, ${PANE} [data-role="followUp-menu"] > summary,
-${PANE} [data-role="reading-more"] > summary { cursor: default; font-size: var(--vd-fs-xs); padding: var(--vd-space-4) var(--vd-space-8); }
-${PANE} [data-role="reading-more"] > [role="menu"], ${PANE} [data-role="dock-overflow"] > [role="menu"],
-${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-menu"] > [role="menu"] {
-  position: absolute; inset-inline-end: 0; z-index: var(--vd-dialog-z);
-  display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
+${OVER} [data-role="reading-toolbar"] > span > button, ${PANE} [data-role="menu-opener"] {
+  display: inline-flex; align-items: center; gap: var(--vd-space-4); box-sizing: border-box;
+  min-block-size: 1.75rem; padding: 0 var(--vd-space-6); border: 0; border-radius: var(--vd-radius-xs);
+  background: transparent; color: var(--vd-text); font-size: var(--vd-fs-xs); white-space: nowrap; cursor: default; list-style: none;
+}
+${PANE} [data-role="menu-opener"]::-webkit-details-marker { display: none; }
+${OVER} [data-role="reading-toolbar"] > span > button:hover, ${PANE} [data-role="menu-opener"]:hover,
+${PANE} details[open] > [data-role="menu-opener"] { background: var(--vd-hover); }
+${OVER} [data-role="reading-toolbar"] > span > button[aria-pressed="true"] { background: var(--vd-selection); }
+${PANE} [data-role="reading-toolbar"] svg, ${PANE} [data-role="menu-opener"] svg { flex: none; inline-size: 1.125rem; block-size: 1.125rem; }
+/* Icons alone: each a square the pointer takes easily, the whole row as narrow as it can be. */
+${PANE} [data-role="reading-toolbar"][data-compact] [data-role="action-label"], ${PANE} [data-role="remote-content-more"] [data-role="action-label"] { display: none; }
+${OVER} [data-role="reading-toolbar"][data-compact] > span > button, ${PANE} [data-role="reading-toolbar"][data-compact] [data-role="menu-opener"] {
+  justify-content: center; min-inline-size: 1.5rem; padding: 0 var(--vd-space-4);
+}
+${PANE} [data-role="reading-toolbar"][data-compact] { gap: 0; }
+${PANE} [data-role="reading-toolbar"][data-compact] svg { inline-size: 1rem; block-size: 1rem; }
+${PANE} [data-role="reading-toolbar"] details { position: static; }
+${PANE} [data-role="reading-toolbar"] details > [role="menu"], ${PANE} [data-role="reading-toolbar"] details > [role="dialog"],
+${PANE} [data-role="remote-content-more"] > [role="menu"] {
+  position: absolute; inset-block-start: calc(100% + var(--vd-space-2)); inset-inline: auto 0; z-index: var(--vd-dialog-z);
+  display: grid; box-sizing: border-box; min-inline-size: min(14rem, 100%); max-inline-size: 100%; padding: var(--vd-space-4);
   border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
 }
-/* These two sit mid-row: opening towards the end keeps their labels inside the pane. */
-${PANE} [data-role="snooze-menu"] > [role="menu"], ${PANE} [data-role="followUp-menu"] > [role="menu"] { inset-inline-start: 0; inset-inline-end: auto; }
+${PANE} [data-role="reading-toolbar"] details > [role="dialog"] { padding: var(--vd-space-8); }
+${PANE} [data-role="move-form"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-4); margin: 0; }
+${PANE} [data-role="move-form"] select { flex: 1 1 10rem; min-inline-size: 0; }
 /* The engine lays a details element out as a block: a row keeps the comma beside its address,
    level with its last line when the address wraps. */
 ${PANE} [data-role="address-item"] { display: inline-flex; align-items: baseline; align-items: last baseline; max-inline-size: 100%; }
@@ -76,7 +85,7 @@ ${OVER} [data-role="address-menu"] [role="menu"] button:hover { background: var(
 ${PANE} [data-role="protection-banner"] { display: flex; flex-wrap: wrap; align-items: flex-start; gap: var(--vd-space-8); }
 ${OVER} [role="menu"] button { border: 0; text-align: start; justify-content: flex-start; }
 ${OVER} [role="menu"] button[aria-checked="true"] { font-weight: 600; background: var(--vd-selection); }
-${PANE} [data-role="message-header"] h1 { margin: 0 0 var(--vd-space-8); font-size: var(--vd-fs-lg); line-height: 1.3; overflow-wrap: anywhere; }
+${PANE} [data-role="message-header"] h1 { margin: 0 0 var(--vd-space-4); font-size: var(--vd-fs-lg); line-height: 1.3; overflow-wrap: anywhere; }
 ${PANE} [data-role="message-marks"] { display: flex; gap: var(--vd-space-8); margin: 0 0 var(--vd-space-8); font-size: var(--vd-fs-xs); color: var(--vd-warning-text); }
 ${PANE} [data-role="sender-block"] { display: flex; gap: var(--vd-space-10); align-items: center; }
 ${PANE} [data-role="sender-block"] p { margin: 0; overflow-wrap: anywhere; }
@@ -85,7 +94,7 @@ ${PANE} [data-role="avatar"] {
   display: grid; place-items: center; color: #fff; font-weight: 600; font-size: var(--vd-fs-sm);
 }
 ${tones}
-${PANE} [data-role="recipients"] { margin: var(--vd-space-6) 0 0; font-size: var(--vd-fs-sm); }
+${PANE} [data-role="recipients"] { margin: var(--vd-space-2) 0 0; font-size: var(--vd-fs-sm); }
 ${PANE} [data-role="recipients"] > div { display: flex; gap: var(--vd-space-6); }
 ${PANE} [data-role="recipients"] dt { color: var(--vd-text-muted); }
 ${PANE} [data-role="recipients"] dd { margin: 0; overflow-wrap: anywhere; }
@@ -94,7 +103,10 @@ ${PANE} [data-role="trust-note"], ${PANE} [data-role="first-contact"] {
   border: 1px solid var(--vd-warning-border); border-radius: var(--vd-radius-sm);
   background: var(--vd-warning-bg); color: var(--vd-warning-text); font-size: var(--vd-fs-sm);
 }
-${PANE} [data-role="trust-notes"], ${PANE} [data-role="protection-summary"] { display: grid; gap: var(--vd-space-6); }
+${PANE} [data-role="trust-notes"], ${PANE} [data-role="protection-summary"] { display: grid; grid-template-columns: minmax(0, 1fr); gap: var(--vd-space-4); }
+/* The tips before the body keep to one line each; their whole text shows on hover. */
+${PANE} [data-role="first-contact"], ${PANE} [data-role="trackers"] { white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+${PANE} [data-role="first-contact"] { padding-block: var(--vd-space-4); }
 ${PANE} [data-role="scam-verdict"] {
   margin-block: var(--vd-space-8); padding: var(--vd-space-6) var(--vd-space-10);
   border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm); font-size: var(--vd-fs-sm);
@@ -115,6 +127,11 @@ ${PANE} [data-role="remote-content"], ${PANE} [data-role="reading-extras"] > sec
   background: var(--vd-info-bg); color: var(--vd-info-text); font-size: var(--vd-fs-sm);
 }
 ${PANE} [data-role="remote-content"] p, ${PANE} [data-role="reading-extras"] p { margin: 0; flex: 1 1 16rem; }
+/* The blocked pictures are told on one line: the text gives way, its whole shown on hover. */
+${PANE} [data-role="remote-content"] { position: relative; flex-wrap: nowrap; padding-block: var(--vd-space-2); }
+${PANE} [data-role="remote-content"] > p { flex: 1 1 auto; min-inline-size: 0; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
+${PANE} [data-role="remote-content"] > button { flex: none; white-space: nowrap; }
+${PANE} [data-role="remote-content-more"] { flex: none; }
 ${PANE} [data-role="invitation"] {
   display: grid; gap: var(--vd-space-4); padding: var(--vd-space-10) var(--vd-space-12);
   border: 1px solid var(--vd-surface-border); border-inline-start: 3px solid var(--vd-accent);
@@ -161,20 +178,24 @@ ${PANE}[data-dock-side="bottom"][data-dock-state="max"] [data-role="reading-dock
 ${PANE}[data-dock-side="right"] [data-role="reading-dock"] { inline-size: min(calc(var(--vd-dock-w, 320px) * var(--vd-text-zoom, 1)), 50%); }
 ${PANE}[data-dock-side="right"][data-dock-state="max"] [data-role="reading-dock"] { inline-size: 70%; }
 ${PANE}[data-dock-side="right"][data-dock-state="min"] [data-role="reading-dock"] { inline-size: auto; }
-${PANE} [data-role="dock-head"] { display: flex; align-items: center; gap: var(--vd-space-4); padding: var(--vd-space-4) var(--vd-space-8); }
+${PANE} [data-role="dock-head"] { display: flex; align-items: center; gap: var(--vd-space-4); padding: var(--vd-space-2) var(--vd-space-8); }
 ${PANE}[data-dock-side="right"] [data-role="dock-head"] { flex-wrap: wrap; }
 ${PANE} [data-role="dock-tabs"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-2); flex: 1 1 auto; min-inline-size: 0; }
 ${OVER} [data-role="dock-tabs"] > [role="tab"] { border: 0; border-radius: var(--vd-radius-xs); }
 ${OVER} [data-role="dock-tabs"] > [role="tab"][aria-selected="true"] { background: var(--vd-selection); font-weight: 600; }
-/* In a short window the head keeps to one line: what does not fit is reached from its menu. */
-@media (max-height: 720px) {
-  ${OVER} [data-dock-overflowed] { display: none; }
-}
+/* The head keeps to one line: what does not fit is reached from its menu. */
+${OVER} [data-dock-overflowed] { display: none; }
 ${PANE} [data-role="dock-overflow"] { position: relative; }
+${PANE} [data-role="dock-overflow"] > [role="menu"] {
+  position: absolute; inset-inline-end: 0; z-index: var(--vd-dialog-z);
+  display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
+  border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
+}
 /* Its mark kept on one line: the head's overflow is measured on the items' lines. */
 ${PANE} [data-role="dock-overflow"] > summary { white-space: nowrap; }
 ${PANE} [data-role="dock-commands"] { display: flex; gap: var(--vd-space-2); }
 ${OVER} [data-role="dock-commands"] > button { border: 0; padding: 0 var(--vd-space-4); }
+${PANE}[data-dock-state="min"] [data-role="dock-body"] { display: none; }
 ${PANE} [data-role="dock-body"] { flex: 1 1 auto; min-block-size: 0; overflow: auto; padding: 0 var(--vd-space-12) var(--vd-space-12); }
 ${PANE} [data-role="attachment-list"] { list-style: none; margin: 0; padding: 0; display: grid; gap: var(--vd-space-4); }
 ${PANE} [data-role="attachment"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-8); padding: var(--vd-space-4) 0; border-block-end: 1px solid var(--vd-surface-border); }
@@ -200,13 +221,6 @@ ${PANE} [data-role="remove-confirm"] { margin-block-start: var(--vd-space-8); pa
 ${PANE} [data-role="similar-list"] { margin: var(--vd-space-6) 0 0; padding-inline-start: var(--vd-space-16); display: grid; gap: var(--vd-space-4); }
 ${PANE} [data-role="link-list"] { margin: 0; padding-inline-start: var(--vd-space-16); display: grid; gap: var(--vd-space-4); }
 ${PANE} [data-role="link-list"] code { color: var(--vd-text-muted); overflow-wrap: anywhere; font-size: var(--vd-fs-xs); }
-${PANE} [data-role="tags-menu"], ${PANE} [data-role="flag-due-menu"] { position: relative; }
-${PANE} [data-role="tags-menu"] > summary, ${PANE} [data-role="flag-due-menu"] > summary { cursor: default; font-size: var(--vd-fs-xs); padding: var(--vd-space-4) var(--vd-space-8); }
-${PANE} [data-role="tags-menu"] > [role="menu"], ${PANE} [data-role="flag-due-menu"] > [role="menu"] {
-  position: absolute; inset-inline-end: 0; z-index: var(--vd-dialog-z);
-  display: grid; min-inline-size: 14rem; padding: var(--vd-space-4);
-  border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
-}
 ${PANE} [data-role="message-tags"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-6); margin: 0 0 var(--vd-space-8); }
 ${PANE} [data-role="tag"] {
   display: inline-flex; align-items: center; gap: var(--vd-space-4); padding: 0 var(--vd-space-8);
@@ -238,5 +252,11 @@ ${PANE} [data-role="lab-report"] th, ${PANE} [data-role="lab-report"] td { paddi
 ${PANE} [data-role="lab-report"] tr[data-abnormal] td { font-weight: 600; color: var(--vd-alert-text); }
 ${PANE} [data-role="category-choices"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-4); }
 ${PANE} [data-role="flag-due-form"] { display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-6); }
+/* A narrow pane keeps its room for the message: closer rows, the sender's name and address
+   before the avatar. */
+@container reading-pane (max-width: 26rem) {
+  ${PANE} [data-role="reading-main"] { padding-inline: var(--vd-space-12); gap: var(--vd-space-4); }
+  ${PANE} [data-role="avatar"] { display: none; }
+}
 `;
 }

@@ -1,11 +1,30 @@
-// The reading pane's toolbar: answers, moves, flags and the "more" menu,
-// each drawn only when what it needs exists (a hook, a folder, a header).
+// The reading pane's toolbar: answers, moves, flags and the menus, each drawn
+// only when what it needs exists (a hook, a folder, a header). Every control is
+// an icon with its label; when the pane runs short of room the labels give way
+// (see pane-fit.ts). What the menus and the move form offer opens under the
+// toolbar, over the body, never pushing the message down.
 
 import { escapeHtml } from '@voldrane/ui-socle/keys';
+import {
+  COMPOSE_NEW_ICON,
+  MESSAGE_LIST_ICONS as ICON,
+  MORE_ACTIONS_ICON,
+  MOVE_TO_FOLDER_ICON,
+  SHAPE_ICONS,
+  SNOOZE_ICON,
+} from '@voldrane/ui-socle/icons';
 import { splitSender } from '../message-list/avatar.ts';
 import type { ReadingState } from './pane-state.ts';
 import type { ReadingModel } from './reading-model.ts';
-import { attr, button, errorLine, type T, type ReadingViewContext } from './view-parts.ts';
+import {
+  attr,
+  button,
+  errorLine,
+  menuSummary,
+  toolButton,
+  type T,
+  type ReadingViewContext,
+} from './view-parts.ts';
 import { flagDueForm, organiseMenuItems, organiseMenus, organiseNotes } from './organise-view.ts';
 
 const SPECIAL = ['inbox', 'drafts', 'sent', 'archive', 'junk', 'trash'];
@@ -20,26 +39,31 @@ export function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewCont
   const folder = (use: string) => s.folders.find((f) => f.specialUse === use)?.path ?? null;
   const inJunk = folder('junk') !== null && s.message.folder === folder('junk');
   const main: string[] = [];
-  main.push(button(id, 'message.backToList', t('readingPane.action.backToList')));
+  const tool = (action: string, key: string, icon: string | undefined, pending = '') =>
+    toolButton(id, action, t(key), icon, {}, s, pending);
+  main.push(tool('message.backToList', 'readingPane.action.backToList', SHAPE_ICONS.chevronLeft));
   if (compose.editDraft && folder('drafts') === s.message.folder)
-    main.push(button(id, 'message.editDraft', t('readingPane.action.editDraft')));
-  if (compose.reply) main.push(button(id, 'message.reply', t('readingPane.action.reply')));
-  if (compose.replyAll) main.push(button(id, 'message.replyAll', t('readingPane.action.replyAll')));
-  if (compose.forward) main.push(button(id, 'message.forward', t('readingPane.action.forward')));
+    main.push(tool('message.editDraft', 'readingPane.action.editDraft', COMPOSE_NEW_ICON));
+  if (compose.reply) main.push(tool('message.reply', 'readingPane.action.reply', ICON.reply));
+  if (compose.replyAll)
+    main.push(tool('message.replyAll', 'readingPane.action.replyAll', ICON.replyAll));
+  if (compose.forward)
+    main.push(tool('message.forward', 'readingPane.action.forward', ICON.forward));
   if (folder('archive') && s.message.folder !== folder('archive'))
-    main.push(button(id, 'message.archive', t('readingPane.action.archive'), {}, s, 'archive'));
-  main.push(button(id, 'message.delete', t('readingPane.action.delete'), {}, s, 'delete'));
+    main.push(tool('message.archive', 'readingPane.action.archive', ICON.archive, 'archive'));
+  main.push(tool('message.delete', 'readingPane.action.delete', ICON.delete, 'delete'));
   if (folder('junk'))
     main.push(
       inJunk
-        ? button(id, 'message.notJunk', t('readingPane.action.notJunk'), {}, s, 'junk')
-        : button(id, 'message.junk', t('readingPane.action.junk'), {}, s, 'junk'),
+        ? tool('message.notJunk', 'readingPane.action.notJunk', ICON.notJunk, 'junk')
+        : tool('message.junk', 'readingPane.action.junk', ICON.junk, 'junk'),
     );
   main.push(
-    button(
+    toolButton(
       id,
       'message.toggleFlag',
       t(s.message.flagged ? 'readingPane.action.unflag' : 'readingPane.action.flag'),
+      ICON.flag,
       { 'aria-pressed': String(s.message.flagged) },
       s,
       'flag',
@@ -50,7 +74,9 @@ export function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewCont
   const chosen = targets.some((f) => f.path === s.moveTarget) ? s.moveTarget : '';
   const unchosen: Record<string, string> = chosen ? {} : { disabled: '' };
   const move = targets.length
-    ? `<form data-role="move-form" data-form="message.move"${attr('data-message-id', id)}>` +
+    ? `<details data-role="move-menu">${menuSummary(t('readingPane.move.open'), MOVE_TO_FOLDER_ICON)}` +
+      `<div role="dialog"${attr('aria-label', t('readingPane.move.open'))}>` +
+      `<form data-role="move-form" data-form="message.move"${attr('data-message-id', id)}>` +
       `<select name="destFolder"${attr('aria-label', t('readingPane.move.label'))}>` +
       `<option value=""${chosen ? '' : ' selected'}>${escapeHtml(t('readingPane.move.choose'))}</option>` +
       targets
@@ -62,10 +88,15 @@ export function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewCont
       '</select>' +
       button(id, 'message.moveTo', t('readingPane.action.moveTo'), unchosen, s, 'move') +
       button(id, 'message.copyTo', t('readingPane.action.copyTo'), unchosen, s, 'move') +
-      '</form>'
+      '</form></div></details>'
     : '';
-  const presets = (kind: 'snooze' | 'followUp', action: string, values: readonly string[]) =>
-    `<details data-role="${kind}-menu"><summary>${escapeHtml(t(`readingPane.${kind}.label`))}</summary><div role="menu">` +
+  const presets = (
+    kind: 'snooze' | 'followUp',
+    action: string,
+    values: readonly string[],
+    icon: string | undefined,
+  ) =>
+    `<details data-role="${kind}-menu">${menuSummary(t(`readingPane.${kind}.label`), icon)}<div role="menu">` +
     values
       .map((p) =>
         button(
@@ -81,10 +112,15 @@ export function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewCont
     '</div></details>';
   const organise =
     (compose.snooze
-      ? presets('snooze', 'snooze.set', ['laterToday', 'tomorrow', 'nextWeek'])
+      ? presets('snooze', 'snooze.set', ['laterToday', 'tomorrow', 'nextWeek'], SNOOZE_ICON)
       : '') +
     (compose.followUp
-      ? presets('followUp', 'followUp.set', ['laterToday', 'tomorrow', 'twoDays', 'oneWeek'])
+      ? presets(
+          'followUp',
+          'followUp.set',
+          ['laterToday', 'tomorrow', 'twoDays', 'oneWeek'],
+          ICON.awaitingReply,
+        )
       : '');
   const more: string[] = [];
   if (model.hasHtml)
@@ -172,12 +208,12 @@ export function toolbar(model: ReadingModel, s: ReadingState, c: ReadingViewCont
     );
   return (
     `<div data-role="reading-toolbar" role="toolbar"${attr('aria-label', t('readingPane.toolbar'))}>` +
-    `<span data-role="reading-actions">${main.join('')}${move}</span>` +
-    // The menus sit at the end of their line, so each opens inward, inside the pane.
+    `<span data-role="reading-actions">${main.join('')}</span>` +
     '<span data-role="reading-menus">' +
+    move +
     organise +
     organiseMenus(s, c) +
-    `<details data-role="reading-more"><summary>${escapeHtml(t('readingPane.more'))}</summary>` +
+    `<details data-role="reading-more">${menuSummary(t('readingPane.more'), MORE_ACTIONS_ICON)}` +
     `<div role="menu">${more.join('')}</div></details>` +
     '</span></div>' +
     (s.scheduled

@@ -17,12 +17,50 @@ export function button(
   state: ReadingState | null = null,
   key = '',
 ): string {
-  const busy = state && key && state.pending[key] ? ' disabled aria-busy="true"' : '';
-  const more = Object.entries(extra)
-    .map(([n, v]) => attr(n, v))
-    .join('');
-  return `<button type="button" data-action="${action}"${attr('data-message-id', id)}${more}${busy}>${escapeHtml(label)}</button>`;
+  return `<button type="button" data-action="${action}"${attr('data-message-id', id)}${buttonAttrs(extra, state, key)}>${escapeHtml(label)}</button>`;
 }
+
+/** A pane button's further attributes, and its busy mark while the action under `key` runs. */
+function buttonAttrs(
+  extra: Record<string, string>,
+  state: ReadingState | null,
+  key: string,
+): string {
+  const busy = state && key && state.pending[key] ? ' disabled aria-busy="true"' : '';
+  return (
+    Object.entries(extra)
+      .map(([n, v]) => attr(n, v))
+      .join('') + busy
+  );
+}
+
+/**
+ * A toolbar action: its icon and its label, the label hidden when the toolbar
+ * runs short of room (the tooltip and the accessible name still give it).
+ */
+export function toolButton(
+  id: string,
+  action: string,
+  label: string,
+  icon = '',
+  extra: Record<string, string> = {},
+  state: ReadingState | null = null,
+  key = '',
+): string {
+  return (
+    `<button type="button" data-action="${action}"${attr('data-message-id', id)}` +
+    `${attr('aria-label', label)}${attr('data-tooltip', label)}${buttonAttrs(extra, state, key)}>` +
+    `${icon}${actionLabel(label)}</button>`
+  );
+}
+
+/** The visible label of a toolbar control, hidden with the others when room runs short. */
+export const actionLabel = (label: string): string =>
+  `<span data-role="action-label">${escapeHtml(label)}</span>`;
+
+/** The opener of a toolbar menu: its icon and label, named for the keyboard and tooltips. */
+export const menuSummary = (label: string, icon = ''): string =>
+  `<summary data-role="menu-opener"${attr('aria-label', label)}${attr('data-tooltip', label)}>${icon}${actionLabel(label)}</summary>`;
 
 export function errorLine(state: ReadingState, key: string): string {
   const text = state.errors[key];

@@ -171,10 +171,16 @@ function dock(model: ReadingModel, s: ReadingState, c: ReadingViewContext): stri
   if (!panels.length) return '';
   const keys = panels.map(([k]) => k);
   const selected = c.selectedTab(keys);
+  // What a folded dock holds shows on its tabs: how many files, links and messages of the conversation.
+  const counts: Record<string, number> = {
+    attachments: s.message.attachments.length,
+    links: model.links.length + model.addresses.length,
+    conversation: s.thread.length,
+  };
   const tabs = panels
     .map(
       ([k]) =>
-        `<button type="button" role="tab" data-dock-tab="${k}" aria-selected="${k === selected}" tabindex="${k === selected ? 0 : -1}" aria-controls="dock-panel-${k}">${escapeHtml(t(`readingPane.dock.${k}`))}${k === 'attachments' ? ` <span data-role="tab-count">${s.message.attachments.length}</span>` : ''}</button>`,
+        `<button type="button" role="tab" data-dock-tab="${k}" aria-selected="${k === selected}" tabindex="${k === selected ? 0 : -1}" aria-controls="dock-panel-${k}">${escapeHtml(t(`readingPane.dock.${k}`))}${counts[k] ? ` <span data-role="tab-count">${counts[k]}</span>` : ''}</button>`,
     )
     .join('');
   const commands = (['side', 'min', 'max'] as const)

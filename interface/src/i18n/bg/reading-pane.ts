@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Блокиране на подателя',
   'readingPane.move.label': 'Целева папка',
   'readingPane.move.choose': 'Изберете папка…',
+  'readingPane.move.open': 'Преместване или копиране…',
   'readingPane.view.html': 'HTML изглед',
   'readingPane.view.text': 'Само текст',
   'readingPane.header.sender': 'Изпратено от',

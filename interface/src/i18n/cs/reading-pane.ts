@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Blokovat odesílatele',
   'readingPane.move.label': 'Cílová složka',
   'readingPane.move.choose': 'Vyberte složku…',
+  'readingPane.move.open': 'Přesunout nebo kopírovat…',
   'readingPane.view.html': 'Zobrazení HTML',
   'readingPane.view.text': 'Prostý text',
   'readingPane.header.sender': 'Odesláno od',

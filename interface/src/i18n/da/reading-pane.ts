@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Bloker afsenderen',
   'readingPane.move.label': 'Destinationsmappe',
   'readingPane.move.choose': 'Vælg en mappe…',
+  'readingPane.move.open': 'Flyt eller kopiér…',
   'readingPane.view.html': 'HTML-visning',
   'readingPane.view.text': 'Kun tekst',
   'readingPane.header.sender': 'Sendt af',

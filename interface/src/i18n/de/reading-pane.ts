@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Absender blockieren',
   'readingPane.move.label': 'Zielordner',
   'readingPane.move.choose': 'Ordner wählen…',
+  'readingPane.move.open': 'Verschieben oder kopieren…',
   'readingPane.view.html': 'HTML-Ansicht',
   'readingPane.view.text': 'Nur Text',
   'readingPane.header.sender': 'Gesendet von',

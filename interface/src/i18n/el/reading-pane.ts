@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Αποκλεισμός αποστολέα',
   'readingPane.move.label': 'Φάκελος προορισμού',
   'readingPane.move.choose': 'Επιλέξτε φάκελο…',
+  'readingPane.move.open': 'Μετακίνηση ή αντιγραφή…',
   'readingPane.view.html': 'Προβολή HTML',
   'readingPane.view.text': 'Μόνο κείμενο',
   'readingPane.header.sender': 'Στάλθηκε από',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Block sender',
   'readingPane.move.label': 'Destination folder',
   'readingPane.move.choose': 'Choose a folder…',
+  'readingPane.move.open': 'Move or copy…',
   'readingPane.view.html': 'HTML view',
   'readingPane.view.text': 'Plain text',
   'readingPane.header.sender': 'Sent by',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Bloquear al remitente',
   'readingPane.move.label': 'Carpeta de destino',
   'readingPane.move.choose': 'Elija una carpeta…',
+  'readingPane.move.open': 'Mover o copiar…',
   'readingPane.view.html': 'Vista HTML',
   'readingPane.view.text': 'Solo texto',
   'readingPane.header.sender': 'Enviado por',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Blokeeri saatja',
   'readingPane.move.label': 'Sihtkaust',
   'readingPane.move.choose': 'Valige kaust…',
+  'readingPane.move.open': 'Teisalda või kopeeri…',
   'readingPane.view.html': 'HTML-vaade',
   'readingPane.view.text': 'Ainult tekst',
   'readingPane.header.sender': 'Saatja',

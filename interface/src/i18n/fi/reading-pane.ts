@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Estä lähettäjä',
   'readingPane.move.label': 'Kohdekansio',
   'readingPane.move.choose': 'Valitse kansio…',
+  'readingPane.move.open': 'Siirrä tai kopioi…',
   'readingPane.view.html': 'HTML-näkymä',
   'readingPane.view.text': 'Pelkkä teksti',
   'readingPane.header.sender': 'Lähettänyt',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Bloquer l’expéditeur',
   'readingPane.move.label': 'Dossier de destination',
   'readingPane.move.choose': 'Choisir un dossier…',
+  'readingPane.move.open': 'Déplacer ou copier…',
   'readingPane.view.html': 'Affichage HTML',
   'readingPane.view.text': 'Texte seul',
   'readingPane.header.sender': 'Envoyé par',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Cuir bac ar an seoltóir',
   'readingPane.move.label': 'Fillteán sprice',
   'readingPane.move.choose': 'Roghnaigh fillteán…',
+  'readingPane.move.open': 'Bog nó cóipeáil…',
   'readingPane.view.html': 'Amharc HTML',
   'readingPane.view.text': 'Téacs amháin',
   'readingPane.header.sender': 'Seolta ag',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Blokiraj pošiljatelja',
   'readingPane.move.label': 'Odredišna mapa',
   'readingPane.move.choose': 'Odaberite mapu…',
+  'readingPane.move.open': 'Premjesti ili kopiraj…',
   'readingPane.view.html': 'Prikaz HTML',
   'readingPane.view.text': 'Običan tekst',
   'readingPane.header.sender': 'Poslao',

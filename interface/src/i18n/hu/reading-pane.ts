@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'A feladó letiltása',
   'readingPane.move.label': 'Célmappa',
   'readingPane.move.choose': 'Válasszon mappát…',
+  'readingPane.move.open': 'Áthelyezés vagy másolás…',
   'readingPane.view.html': 'HTML-nézet',
   'readingPane.view.text': 'Csak szöveg',
   'readingPane.header.sender': 'Küldte',

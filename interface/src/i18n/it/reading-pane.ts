@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Blocca il mittente',
   'readingPane.move.label': 'Cartella di destinazione',
   'readingPane.move.choose': 'Scegli una cartella…',
+  'readingPane.move.open': 'Sposta o copia…',
   'readingPane.view.html': 'Visualizzazione HTML',
   'readingPane.view.text': 'Solo testo',
   'readingPane.header.sender': 'Inviato da',

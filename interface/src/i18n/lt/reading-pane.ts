@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Blokuoti siuntėją',
   'readingPane.move.label': 'Paskirties aplankas',
   'readingPane.move.choose': 'Pasirinkite aplanką…',
+  'readingPane.move.open': 'Perkelti arba kopijuoti…',
   'readingPane.view.html': 'HTML rodinys',
   'readingPane.view.text': 'Tik tekstas',
   'readingPane.header.sender': 'Išsiuntė',

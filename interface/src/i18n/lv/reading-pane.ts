@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Bloķēt sūtītāju',
   'readingPane.move.label': 'Mērķa mape',
   'readingPane.move.choose': 'Izvēlieties mapi…',
+  'readingPane.move.open': 'Pārvietot vai kopēt…',
   'readingPane.view.html': 'HTML skats',
   'readingPane.view.text': 'Tikai teksts',
   'readingPane.header.sender': 'Nosūtījis',

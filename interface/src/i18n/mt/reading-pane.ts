@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Imblokka l-mittent',
   'readingPane.move.label': 'Folder tad-destinazzjoni',
   'readingPane.move.choose': 'Agħżel folder…',
+  'readingPane.move.open': 'Mexxi jew ikkopja…',
   'readingPane.view.html': 'Wiri HTML',
   'readingPane.view.text': 'Test biss',
   'readingPane.header.sender': 'Mibgħut minn',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Afzender blokkeren',
   'readingPane.move.label': 'Doelmap',
   'readingPane.move.choose': 'Kies een map…',
+  'readingPane.move.open': 'Verplaatsen of kopiëren…',
   'readingPane.view.html': 'HTML-weergave',
   'readingPane.view.text': 'Alleen tekst',
   'readingPane.header.sender': 'Verzonden door',

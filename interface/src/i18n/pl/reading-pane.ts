@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Zablokuj nadawcę',
   'readingPane.move.label': 'Folder docelowy',
   'readingPane.move.choose': 'Wybierz folder…',
+  'readingPane.move.open': 'Przenieś lub kopiuj…',
   'readingPane.view.html': 'Widok HTML',
   'readingPane.view.text': 'Zwykły tekst',
   'readingPane.header.sender': 'Wysłane przez',

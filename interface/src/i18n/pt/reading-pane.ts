@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Bloquear o remetente',
   'readingPane.move.label': 'Pasta de destino',
   'readingPane.move.choose': 'Escolha uma pasta…',
+  'readingPane.move.open': 'Mover ou copiar…',
   'readingPane.view.html': 'Vista HTML',
   'readingPane.view.text': 'Só texto',
   'readingPane.header.sender': 'Enviado por',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Blochează expeditorul',
   'readingPane.move.label': 'Dosarul de destinație',
   'readingPane.move.choose': 'Alegeți un dosar…',
+  'readingPane.move.open': 'Mută sau copiază…',
   'readingPane.view.html': 'Afișare HTML',
   'readingPane.view.text': 'Doar text',
   'readingPane.header.sender': 'Trimis de',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Blokovať odosielateľa',
   'readingPane.move.label': 'Cieľový priečinok',
   'readingPane.move.choose': 'Vyberte priečinok…',
+  'readingPane.move.open': 'Presunúť alebo kopírovať…',
   'readingPane.view.html': 'Zobrazenie HTML',
   'readingPane.view.text': 'Obyčajný text',
   'readingPane.header.sender': 'Odoslal',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Blokiraj pošiljatelja',
   'readingPane.move.label': 'Ciljna mapa',
   'readingPane.move.choose': 'Izberite mapo…',
+  'readingPane.move.open': 'Premakni ali kopiraj…',
   'readingPane.view.html': 'Pogled HTML',
   'readingPane.view.text': 'Navadno besedilo',
   'readingPane.header.sender': 'Poslal',

@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Blockera avsändaren',
   'readingPane.move.label': 'Målmapp',
   'readingPane.move.choose': 'Välj en mapp…',
+  'readingPane.move.open': 'Flytta eller kopiera…',
   'readingPane.view.html': 'HTML-vy',
   'readingPane.view.text': 'Endast text',
   'readingPane.header.sender': 'Skickat av',

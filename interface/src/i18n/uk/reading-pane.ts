@@ -36,6 +36,7 @@ export const readingPane = {
   'readingPane.action.blockSender': 'Заблокувати відправника',
   'readingPane.move.label': 'Папка призначення',
   'readingPane.move.choose': 'Виберіть теку…',
+  'readingPane.move.open': 'Перемістити або копіювати…',
   'readingPane.view.html': 'Перегляд HTML',
   'readingPane.view.text': 'Лише текст',
   'readingPane.header.sender': 'Надіслав',
