@@ -20,6 +20,9 @@ import type { MailtoQueue } from '../mail/mailto.ts';
 import { section, type MountContext } from '../host/mount-context.ts';
 import type { PageSettings } from '../settings/page-settings.ts';
 
+/** A reading slot narrower than this leaves too little room to write: the editor takes the view's width. */
+const NARROW_SLOT_PX = 400;
+
 export interface MountedCompose {
   controller: ComposeController;
   /** Plain functions for the reading pane's hooks and the list's menus. */
@@ -154,11 +157,15 @@ export function mountComposeBar(
   frame.mailView.append(editor);
 
   const place = (): void => {
-    // The editor covers the reading slot: from the list pane's end to the view's end.
+    // The editor covers the reading slot: from the list pane's end to the view's end. Where
+    // that slot is too narrow to write in, it takes the view's whole width (its margin kept).
     const slot = frame.inbox.querySelector('[data-role="panel-main"]');
     const view = frame.mailView.getBoundingClientRect();
     const rect = slot?.getBoundingClientRect();
-    editor.style.insetInlineStart = rect ? `${Math.max(0, rect.left - view.left)}px` : '';
+    const narrow = !!rect && rect.width < NARROW_SLOT_PX;
+    editor.toggleAttribute('data-narrow', narrow);
+    editor.style.insetInlineStart =
+      rect && !narrow ? `${Math.max(0, rect.left - view.left)}px` : '';
     editor.style.insetBlockStart = rect ? `${Math.max(0, rect.top - view.top)}px` : '';
   };
 

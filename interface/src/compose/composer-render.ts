@@ -254,6 +254,14 @@ function recipientField(name: 'to' | 'cc' | 'bcc', value: string, t: T): string 
   );
 }
 
+/** Where a row of a narrow editor puts what it cannot hold (row-fit.ts); hidden until then. */
+function moreMenu(role: string, label: string): string {
+  return (
+    `<details data-role="${role}" hidden><summary aria-label="${attr(label)}" data-tooltip="${attr(label)}">⋯</summary>` +
+    `<div data-role="more-list" role="dialog" aria-label="${attr(label)}"></div></details>`
+  );
+}
+
 /** A toolbar button opening one of the panels under the toolbar. */
 function panelButton(panel: string, glyph: string, label: string): string {
   return `<button type="button" data-panel="${panel}" aria-expanded="false" aria-controls="vd-compose-panel-${panel}" title="${attr(label)}" aria-label="${attr(label)}">${escapeHtml(glyph)}</button>`;
@@ -360,6 +368,7 @@ export function renderComposeForm(c: ComposeModel, t: T): string {
       `<button type="button" data-command="link" title="${attr(t('compose.cmd.link'))}" aria-label="${attr(t('compose.cmd.link'))}">↗</button>` +
       `<button type="button" data-command="image" title="${attr(t('compose.cmd.image'))}" aria-label="${attr(t('compose.cmd.image'))}">▣</button>` +
       richTools(t) +
+      moreMenu('compose-more-tools', t('compose.toolbar.more')) +
       '</div>' +
       richPanels(t)
     : '';
@@ -409,6 +418,7 @@ export function renderComposeForm(c: ComposeModel, t: T): string {
     `<button type="button" data-action="toggle-format">${escapeHtml(t(f.isHtml ? 'compose.format.toText' : 'compose.format.toHtml'))}</button>` +
     `<button type="button" data-action="save-draft">${escapeHtml(t('compose.saveDraft'))}</button>` +
     `<button type="button" class="vd-danger" data-action="compose.discard">${escapeHtml(t('compose.discard'))}</button>` +
+    moreMenu('compose-more-actions', t('compose.actions.more')) +
     '</footer>' +
     `<details class="vd-compose-more"><summary>${escapeHtml(t('compose.options'))}</summary>` +
     `<label>${escapeHtml(t('compose.signature'))}<select name="signature">${signatures}</select></label>` +

@@ -6,6 +6,7 @@ import { formFieldValue } from '../host/render-host.ts';
 import type { ComposeController } from './controller.ts';
 import { filesOfDrop, listedFiles, mayBringFiles } from './desktop-drop.ts';
 import { scaleImage } from './images.ts';
+import { fitComposeRows } from './row-fit.ts';
 import {
   cellOf,
   findMatches,
@@ -68,6 +69,12 @@ export function mountComposer(
   const form = (): HTMLFormElement | null => editor.querySelector('form[data-form="compose"]');
   const reader = (el: Element) => (name: string) => formFieldValue(el, name);
 
+  // In a narrow editor the tools and the actions keep to one row each, measured again as its width changes.
+  const fitTools = (): void => fitComposeRows(editor, editor.hasAttribute('data-narrow'));
+  const Observer = doc.defaultView?.ResizeObserver;
+  const sizes = Observer ? new Observer(fitTools) : null;
+  sizes?.observe(editor);
+
   const render = (): void => {
     const model = controller.getModel();
     bar.innerHTML = renderComposeBar(model, t, options.lang(), options.canCompose());
@@ -96,6 +103,7 @@ export function mountComposer(
           ?.focus();
       }
       drawn = c.revision;
+      fitTools();
     }
     const status = renderComposeStatus(c, t, options.lang(), plural);
     const attachments = editor.querySelector('[data-role="compose-attachments"]');
@@ -430,6 +438,7 @@ export function mountComposer(
     },
     dispose() {
       stop();
+      sizes?.disconnect();
       bar.removeEventListener('click', onClick);
       editor.removeEventListener('click', onClick);
       editor.removeEventListener('input', onInput);

@@ -111,6 +111,7 @@ ${APP} .app-composer[hidden] { display: none; }
 /* The form fills the editor's box and the body takes what is left, scrolling
    inside it: the actions row stays in view whatever the body's length. */
 ${APP} .app-composer form {
+  position: relative;
   display: flex;
   flex-direction: column;
   gap: var(--vd-space-8);
@@ -119,6 +120,11 @@ ${APP} .app-composer form {
   padding: var(--vd-space-12) var(--vd-space-16);
   font-size: var(--vd-fs-sm);
 }
+/* Too narrow beside the list, the editor takes the view's width and draws its rows closer. */
+${APP} .app-composer[data-narrow] { inset-inline-start: var(--vd-space-12); }
+${APP} .app-composer[data-narrow] form { gap: var(--vd-space-4); padding: var(--vd-space-8) var(--vd-space-12); }
+${APP} .app-composer[data-narrow] .vd-compose-field { padding-block-end: var(--vd-space-2); }
+${APP} .app-composer[data-narrow] .vd-compose-field input, ${APP} .app-composer[data-narrow] .vd-compose-field select { padding-block: var(--vd-space-2); }
 ${APP} .vd-compose-head { display: flex; align-items: center; justify-content: space-between; }
 ${APP} .vd-compose-head h2 { margin: 0; font-size: var(--vd-fs-md); }
 ${APP} .vd-compose-field {
@@ -142,7 +148,27 @@ ${APP} .vd-compose-field input, ${APP} .vd-compose-field select {
 ${APP} .vd-compose-field input:focus, ${APP} .vd-compose-field select:focus { border-color: var(--vd-field-border); outline: none; }
 ${APP} .vd-compose-field small { color: var(--vd-text-muted); }
 ${APP} .app-composer .vd-compose-link { align-self: flex-start; border: 0 !important; color: var(--vd-link) !important; padding: 0 !important; }
-${APP} [data-role="compose-toolbar"] { display: flex; flex-wrap: wrap; gap: var(--vd-space-2); }
+${APP} [data-role="compose-toolbar"] { position: relative; display: flex; flex-wrap: wrap; gap: var(--vd-space-2); }
+/* What a narrow row cannot hold, under its last control, over what follows. */
+${APP} [data-role="compose-more-tools"], ${APP} [data-role="compose-more-actions"] { margin-inline-start: auto; }
+${APP} [data-role="compose-more-tools"][hidden], ${APP} [data-role="compose-more-actions"][hidden] { display: none; }
+${APP} [data-role="compose-more-tools"] > summary, ${APP} [data-role="compose-more-actions"] > summary {
+  display: inline-flex; align-items: center; justify-content: center;
+  min-inline-size: 1.9rem; min-block-size: 1.9rem; border-radius: var(--vd-radius-xs); cursor: pointer; list-style: none;
+}
+${APP} [data-role="compose-more-tools"] > summary::-webkit-details-marker, ${APP} [data-role="compose-more-actions"] > summary::-webkit-details-marker { display: none; }
+${APP} [data-role="compose-more-tools"] > summary:hover, ${APP} [data-role="compose-more-tools"][open] > summary,
+${APP} [data-role="compose-more-actions"] > summary:hover, ${APP} [data-role="compose-more-actions"][open] > summary { background: var(--vd-hover); }
+${APP} .app-composer [data-role="more-list"] {
+  position: absolute; inset-block-start: calc(100% + var(--vd-space-2)); inset-inline-end: 0; z-index: 5;
+  display: flex; flex-wrap: wrap; align-items: center; gap: var(--vd-space-2);
+  box-sizing: border-box; max-inline-size: 100%; padding: var(--vd-space-4);
+  border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm);
+  background: var(--vd-bg-elevated); box-shadow: var(--vd-shadow-menu);
+}
+/* The actions are the editor's last row: their menu opens upwards, inside the editor. */
+${APP} .vd-compose-actions { position: relative; }
+${APP} [data-role="compose-more-actions"] [data-role="more-list"] { inset-block: auto calc(100% + var(--vd-space-2)); }
 ${APP} [data-role="compose-toolbar"] button {
   min-inline-size: 1.9rem;
   padding: var(--vd-space-2) var(--vd-space-6);

@@ -659,7 +659,7 @@ ${P} .contacts-section { padding: var(--vd-space-16); border: 1px solid var(--vd
 ${P} .contacts-section h2 { margin: 0; font-size: var(--vd-fs-lg); }
 ${P} .contacts-directory { display: flex; justify-content: space-between; flex-wrap: wrap; gap: var(--vd-space-8); padding: var(--vd-space-8) 0; border-block-end: 1px solid var(--vd-surface-border); }
 ${P} .contacts-duplicate { padding: var(--vd-space-12); border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm); margin-block-end: var(--vd-space-8); }
-html body #vd-recipient-suggestions { margin: 2px 0 var(--vd-space-8); padding: var(--vd-space-4) 0; max-block-size: 16rem; overflow-y: auto; list-style: none; border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated, var(--vd-bg-card)); box-shadow: 0 4px 16px rgb(0 0 0 / 0.12); }
+html body #vd-recipient-suggestions { position: absolute; z-index: 6; box-sizing: border-box; margin: 0; padding: var(--vd-space-4) 0; max-block-size: 16rem; overflow-y: auto; list-style: none; border: 1px solid var(--vd-surface-border); border-radius: var(--vd-radius-sm); background: var(--vd-bg-elevated, var(--vd-bg-card)); box-shadow: 0 4px 16px rgb(0 0 0 / 0.12); }
 html body #vd-recipient-suggestions[hidden] { display: none; }
 html body #vd-recipient-suggestions [role="option"] { padding: var(--vd-space-4) var(--vd-space-12); cursor: pointer; overflow: hidden; text-overflow: ellipsis; white-space: nowrap; }
 html body #vd-recipient-suggestions [role="option"] span { color: var(--vd-text-muted); }

@@ -33,6 +33,36 @@ function chosenAddresses(form: HTMLFormElement): string[] {
   return out;
 }
 
+/**
+ * The list laid under its field, over what follows (it never takes room from
+ * the form), as wide as the field and as tall as the editor's visible room
+ * below it allows.
+ */
+function placeUnder(input: HTMLElement, list: HTMLElement): void {
+  const parent = list.offsetParent;
+  const view = input.ownerDocument.defaultView;
+  if (!parent || !view) return;
+  const field = input.getBoundingClientRect();
+  const box = parent.getBoundingClientRect();
+  let bottom = view.innerHeight;
+  for (let n: Element | null = parent; n; n = n.parentElement) {
+    const overflow = view.getComputedStyle(n).overflowY;
+    if (overflow === 'auto' || overflow === 'scroll')
+      bottom = Math.min(bottom, n.getBoundingClientRect().bottom);
+  }
+  const left = Math.max(0, field.left - box.left);
+  list.style.insetBlockStart = `${field.bottom - box.top + 2}px`;
+  list.style.insetInlineStart = `${left}px`;
+  list.style.inlineSize = `${Math.min(Math.max(field.width, SUGGESTION_MIN_PX), box.width - left)}px`;
+  const room = Math.max(SUGGESTION_ROOM_PX, bottom - field.bottom - 8);
+  list.style.maxBlockSize = `${Math.min(SUGGESTION_MAX_PX, room)}px`;
+}
+
+/** The narrowest list, its greatest height, and the least it keeps when the editor shows less below the field. */
+const SUGGESTION_MIN_PX = 240;
+const SUGGESTION_MAX_PX = 256;
+const SUGGESTION_ROOM_PX = 96;
+
 export function attachRecipientSuggestions(
   doc: Document,
   suggest: (text: string, chosen: string[]) => Promise<Suggestion[]>,
@@ -57,6 +87,7 @@ export function attachRecipientSuggestions(
   const draw = () => {
     if (!shown) return;
     const { list, items, active, input } = shown;
+    const wasHidden = list.hidden;
     list.innerHTML = items
       .map(
         (s, i) =>
@@ -66,6 +97,7 @@ export function attachRecipientSuggestions(
       )
       .join('');
     list.hidden = false;
+    if (wasHidden) placeUnder(input, list);
     input.setAttribute('aria-expanded', 'true');
     if (active >= 0) input.setAttribute('aria-activedescendant', `vd-recipient-option-${active}`);
     else input.removeAttribute('aria-activedescendant');

@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Изтриване',
   'compose.drafts.noSubject': '(без тема)',
   'compose.toolbar': 'Форматиране',
+  'compose.toolbar.more': 'Още инструменти',
+  'compose.actions.more': 'Още действия',
   'compose.cmd.bold': 'Получер',
   'compose.cmd.italic': 'Курсив',
   'compose.cmd.underline': 'Подчертан',

@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Odstranit',
   'compose.drafts.noSubject': '(bez předmětu)',
   'compose.toolbar': 'Formátování',
+  'compose.toolbar.more': 'Další nástroje',
+  'compose.actions.more': 'Další akce',
   'compose.cmd.bold': 'Tučné',
   'compose.cmd.italic': 'Kurzíva',
   'compose.cmd.underline': 'Podtržení',

@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Slet',
   'compose.drafts.noSubject': '(intet emne)',
   'compose.toolbar': 'Formatering',
+  'compose.toolbar.more': 'Flere værktøjer',
+  'compose.actions.more': 'Flere handlinger',
   'compose.cmd.bold': 'Fed',
   'compose.cmd.italic': 'Kursiv',
   'compose.cmd.underline': 'Understreget',

@@ -102,6 +102,8 @@ export const compose = {
   'compose.drafts.delete': 'Löschen',
   'compose.drafts.noSubject': '(kein Betreff)',
   'compose.toolbar': 'Formatierung',
+  'compose.toolbar.more': 'Weitere Werkzeuge',
+  'compose.actions.more': 'Weitere Aktionen',
   'compose.cmd.bold': 'Fett',
   'compose.cmd.italic': 'Kursiv',
   'compose.cmd.underline': 'Unterstrichen',

@@ -102,6 +102,8 @@ export const compose = {
   'compose.drafts.delete': 'Διαγραφή',
   'compose.drafts.noSubject': '(χωρίς θέμα)',
   'compose.toolbar': 'Μορφοποίηση',
+  'compose.toolbar.more': 'Περισσότερα εργαλεία',
+  'compose.actions.more': 'Περισσότερες ενέργειες',
   'compose.cmd.bold': 'Έντονα',
   'compose.cmd.italic': 'Πλάγια',
   'compose.cmd.underline': 'Υπογράμμιση',

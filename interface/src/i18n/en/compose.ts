@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Delete',
   'compose.drafts.noSubject': '(no subject)',
   'compose.toolbar': 'Formatting',
+  'compose.toolbar.more': 'More tools',
+  'compose.actions.more': 'More actions',
   'compose.cmd.bold': 'Bold',
   'compose.cmd.italic': 'Italic',
   'compose.cmd.underline': 'Underline',

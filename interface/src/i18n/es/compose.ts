@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Eliminar',
   'compose.drafts.noSubject': '(sin asunto)',
   'compose.toolbar': 'Formato',
+  'compose.toolbar.more': 'Más herramientas',
+  'compose.actions.more': 'Más acciones',
   'compose.cmd.bold': 'Negrita',
   'compose.cmd.italic': 'Cursiva',
   'compose.cmd.underline': 'Subrayado',

@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Kustuta',
   'compose.drafts.noSubject': '(teemata)',
   'compose.toolbar': 'Vormindus',
+  'compose.toolbar.more': 'Rohkem tööriistu',
+  'compose.actions.more': 'Rohkem toiminguid',
   'compose.cmd.bold': 'Paks kiri',
   'compose.cmd.italic': 'Kaldkiri',
   'compose.cmd.underline': 'Allakriipsutus',

@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Poista',
   'compose.drafts.noSubject': '(ei aihetta)',
   'compose.toolbar': 'Muotoilu',
+  'compose.toolbar.more': 'Lisää työkaluja',
+  'compose.actions.more': 'Lisää toimintoja',
   'compose.cmd.bold': 'Lihavointi',
   'compose.cmd.italic': 'Kursivointi',
   'compose.cmd.underline': 'Alleviivaus',

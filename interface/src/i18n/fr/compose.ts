@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Supprimer',
   'compose.drafts.noSubject': '(sans objet)',
   'compose.toolbar': 'Mise en forme',
+  'compose.toolbar.more': 'Plus d’outils',
+  'compose.actions.more': 'Plus d’actions',
   'compose.cmd.bold': 'Gras',
   'compose.cmd.italic': 'Italique',
   'compose.cmd.underline': 'Souligné',

@@ -103,6 +103,8 @@ export const compose = {
   'compose.drafts.delete': 'Scrios',
   'compose.drafts.noSubject': '(gan ábhar)',
   'compose.toolbar': 'Formáidiú',
+  'compose.toolbar.more': 'Tuilleadh uirlisí',
+  'compose.actions.more': 'Tuilleadh gníomhartha',
   'compose.cmd.bold': 'Trom',
   'compose.cmd.italic': 'Iodálach',
   'compose.cmd.underline': 'Líne faoi',

@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Izbriši',
   'compose.drafts.noSubject': '(bez predmeta)',
   'compose.toolbar': 'Oblikovanje',
+  'compose.toolbar.more': 'Više alata',
+  'compose.actions.more': 'Više radnji',
   'compose.cmd.bold': 'Podebljano',
   'compose.cmd.italic': 'Kurziv',
   'compose.cmd.underline': 'Podcrtano',

@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Törlés',
   'compose.drafts.noSubject': '(nincs tárgy)',
   'compose.toolbar': 'Formázás',
+  'compose.toolbar.more': 'További eszközök',
+  'compose.actions.more': 'További műveletek',
   'compose.cmd.bold': 'Félkövér',
   'compose.cmd.italic': 'Dőlt',
   'compose.cmd.underline': 'Aláhúzott',

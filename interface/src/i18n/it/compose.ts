@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Elimina',
   'compose.drafts.noSubject': '(senza oggetto)',
   'compose.toolbar': 'Formattazione',
+  'compose.toolbar.more': 'Altri strumenti',
+  'compose.actions.more': 'Altre azioni',
   'compose.cmd.bold': 'Grassetto',
   'compose.cmd.italic': 'Corsivo',
   'compose.cmd.underline': 'Sottolineato',

@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Ištrinti',
   'compose.drafts.noSubject': '(be temos)',
   'compose.toolbar': 'Formatavimas',
+  'compose.toolbar.more': 'Daugiau įrankių',
+  'compose.actions.more': 'Daugiau veiksmų',
   'compose.cmd.bold': 'Pusjuodis',
   'compose.cmd.italic': 'Kursyvas',
   'compose.cmd.underline': 'Pabrauktas',

@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Dzēst',
   'compose.drafts.noSubject': '(bez temata)',
   'compose.toolbar': 'Formatēšana',
+  'compose.toolbar.more': 'Vairāk rīku',
+  'compose.actions.more': 'Vairāk darbību',
   'compose.cmd.bold': 'Treknraksts',
   'compose.cmd.italic': 'Slīpraksts',
   'compose.cmd.underline': 'Pasvītrots',

@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Ħassar',
   'compose.drafts.noSubject': '(mingħajr suġġett)',
   'compose.toolbar': 'Formattjar',
+  'compose.toolbar.more': 'Aktar għodod',
+  'compose.actions.more': 'Aktar azzjonijiet',
   'compose.cmd.bold': 'Grassett',
   'compose.cmd.italic': 'Korsiv',
   'compose.cmd.underline': 'Issottolinjat',

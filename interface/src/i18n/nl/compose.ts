@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Verwijderen',
   'compose.drafts.noSubject': '(geen onderwerp)',
   'compose.toolbar': 'Opmaak',
+  'compose.toolbar.more': 'Meer hulpmiddelen',
+  'compose.actions.more': 'Meer acties',
   'compose.cmd.bold': 'Vet',
   'compose.cmd.italic': 'Cursief',
   'compose.cmd.underline': 'Onderstrepen',

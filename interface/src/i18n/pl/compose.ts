@@ -100,6 +100,8 @@ export const compose = {
   'compose.drafts.delete': 'Usuń',
   'compose.drafts.noSubject': '(bez tematu)',
   'compose.toolbar': 'Formatowanie',
+  'compose.toolbar.more': 'Więcej narzędzi',
+  'compose.actions.more': 'Więcej działań',
   'compose.cmd.bold': 'Pogrubienie',
   'compose.cmd.italic': 'Kursywa',
   'compose.cmd.underline': 'Podkreślenie',

@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Eliminar',
   'compose.drafts.noSubject': '(sem assunto)',
   'compose.toolbar': 'Formatação',
+  'compose.toolbar.more': 'Mais ferramentas',
+  'compose.actions.more': 'Mais ações',
   'compose.cmd.bold': 'Negrito',
   'compose.cmd.italic': 'Itálico',
   'compose.cmd.underline': 'Sublinhado',

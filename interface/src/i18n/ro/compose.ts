@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Șterge',
   'compose.drafts.noSubject': '(fără subiect)',
   'compose.toolbar': 'Formatare',
+  'compose.toolbar.more': 'Mai multe instrumente',
+  'compose.actions.more': 'Mai multe acțiuni',
   'compose.cmd.bold': 'Aldin',
   'compose.cmd.italic': 'Cursiv',
   'compose.cmd.underline': 'Subliniat',

@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Odstrániť',
   'compose.drafts.noSubject': '(bez predmetu)',
   'compose.toolbar': 'Formátovanie',
+  'compose.toolbar.more': 'Ďalšie nástroje',
+  'compose.actions.more': 'Ďalšie akcie',
   'compose.cmd.bold': 'Tučné',
   'compose.cmd.italic': 'Kurzíva',
   'compose.cmd.underline': 'Podčiarknutie',

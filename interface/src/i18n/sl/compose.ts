@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Izbriši',
   'compose.drafts.noSubject': '(brez zadeve)',
   'compose.toolbar': 'Oblikovanje',
+  'compose.toolbar.more': 'Več orodij',
+  'compose.actions.more': 'Več dejanj',
   'compose.cmd.bold': 'Krepko',
   'compose.cmd.italic': 'Ležeče',
   'compose.cmd.underline': 'Podčrtano',

@@ -99,6 +99,8 @@ export const compose = {
   'compose.drafts.delete': 'Radera',
   'compose.drafts.noSubject': '(inget ämne)',
   'compose.toolbar': 'Formatering',
+  'compose.toolbar.more': 'Fler verktyg',
+  'compose.actions.more': 'Fler åtgärder',
   'compose.cmd.bold': 'Fet',
   'compose.cmd.italic': 'Kursiv',
   'compose.cmd.underline': 'Understruken',

@@ -102,6 +102,8 @@ export const compose = {
   'compose.drafts.delete': 'Видалити',
   'compose.drafts.noSubject': '(без теми)',
   'compose.toolbar': 'Форматування',
+  'compose.toolbar.more': 'Більше інструментів',
+  'compose.actions.more': 'Більше дій',
   'compose.cmd.bold': 'Жирний',
   'compose.cmd.italic': 'Курсив',
   'compose.cmd.underline': 'Підкреслений',
