@@ -246,6 +246,32 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
     return guids.map((guid) => names.get(guid) ?? guid);
   };
 
+  /** The message of that subject opened in the mailbox, then its sender's digest asked for. */
+  const askDigest = async (account: string, subject: string) => {
+    await showMailbox(account);
+    await waitFor(
+      session,
+      `[...document.querySelectorAll('${ROW} [data-role="subject"]')].some((s) => s.textContent === ${JSON.stringify(subject)})`,
+      60_000,
+    );
+    await session.run(
+      `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === args[0]).click();`,
+      subject,
+    );
+    await waitFor(
+      session,
+      `document.querySelector('${PANE}')?.innerText.includes(${JSON.stringify(subject)})`,
+    );
+    await waitFor(
+      session,
+      `document.querySelector('${PANE} [data-action="message.senderDigest"]')`,
+    );
+    await session.run(
+      `document.querySelector('${PANE} [data-action="message.senderDigest"]').click();`,
+    );
+    await waitFor(session, `document.querySelector('${FRAME}')`);
+  };
+
   test(
     'the frame shows the handed-over mailbox, carries its gestures to Dovecot and opens messages in the mail view',
     { timeout: 600_000 },
@@ -474,31 +500,6 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
     { timeout: 600_000 },
     async () => {
       const NO_DIGEST = '[data-role="no-sender-digest"]';
-      /** The message of that subject opened in the mailbox, then its sender's digest asked for. */
-      const askDigest = async (account: string, subject: string) => {
-        await showMailbox(account);
-        await waitFor(
-          session,
-          `[...document.querySelectorAll('${ROW} [data-role="subject"]')].some((s) => s.textContent === ${JSON.stringify(subject)})`,
-          60_000,
-        );
-        await session.run(
-          `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === args[0]).click();`,
-          subject,
-        );
-        await waitFor(
-          session,
-          `document.querySelector('${PANE}')?.innerText.includes(${JSON.stringify(subject)})`,
-        );
-        await waitFor(
-          session,
-          `document.querySelector('${PANE} [data-action="message.senderDigest"]')`,
-        );
-        await session.run(
-          `document.querySelector('${PANE} [data-action="message.senderDigest"]').click();`,
-        );
-        await waitFor(session, `document.querySelector('${FRAME}')`);
-      };
 
       // A sender of Dr Martin's mailbox, handed to PRAVELON: its own digest, no other's.
       await askDigest('account_martin', 'Rendez-vous confirmé');
@@ -555,6 +556,69 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
         assert.ok(column.width >= 200 && column.whole, JSON.stringify(column));
         await resize(session, 1200, 800);
         await shoot(session, 'pravelon-window-no-sender-digest-1200-en.png');
+      } finally {
+        await resize(session, 1200, 800);
+        await speak(session, 'fr', `document.querySelector('[data-role="mailbox-section"]')`);
+      }
+    },
+  );
+
+  test(
+    "at 800×600 a sender's digest shows its synthesis whole above its decisions, with nothing to scroll sideways, in French and English",
+    { timeout: 600_000 },
+    async () => {
+      try {
+        for (const locale of ['fr', 'en']) {
+          await speak(session, locale, `document.querySelector('[data-role="mailbox-section"]')`);
+          await resize(session, 800, 600);
+          await askDigest('account_martin', 'Rendez-vous confirmé');
+          await waitInFrame(`document.documentElement.lang === '${locale}'`);
+          await waitInFrame(
+            `document.querySelector('#reader .digest h1')?.textContent.includes('Secrétariat Cardiologie') && document.querySelector('#reader .synthesis li') && document.querySelector('#reader .decisions button')`,
+            180_000,
+          );
+          await frame(
+            `document.getElementById('reader').scrollTop = 0;
+             await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`,
+          );
+          await shoot(session, `pravelon-window-digest-800-${locale}.png`);
+          const seen = await frame<{
+            hidden: string[];
+            sideways: string[];
+            addressWhole: boolean;
+            decisions: string[];
+            where: string;
+          }>(
+            `const reader = document.getElementById('reader');
+             const view = reader.getBoundingClientRect();
+             const bar = reader.querySelector('.decisions').getBoundingClientRect();
+             // Each point of the synthesis, its heading and its note: inside the reader's view,
+             // above the decisions, and what a person points at there is that text.
+             const parts = [...reader.querySelectorAll('.synthesis h2, .synthesis li, .synthesis > p')];
+             const hidden = parts.filter((e) => {
+               const r = e.getBoundingClientRect();
+               if (r.top < view.top - 0.5 || r.bottom > Math.min(view.bottom, innerHeight) + 0.5 || r.bottom > bar.top + 0.5) return true;
+               if (r.left < view.left - 0.5 || r.right > Math.min(view.right, innerWidth) + 0.5) return true;
+               return [[r.left + 2, r.top + 2], [r.right - 2, r.bottom - 2]].some(([x, y]) => !e.contains(document.elementFromPoint(x, y)));
+             }).map((e) => e.textContent.trim().slice(0, 60));
+             const sideways = [document.scrollingElement, reader, ...reader.querySelectorAll('*')]
+               .filter((e) => e.scrollWidth > e.clientWidth + 1 && (e === document.scrollingElement || ['auto', 'scroll'].includes(getComputedStyle(e).overflowX)))
+               .map((e) => e.id || e.className || e.nodeName);
+             const address = reader.querySelector('.digest header .muted');
+             const a = address.getBoundingClientRect();
+             const addressWhole = address.scrollWidth <= address.clientWidth + 1 && a.right <= view.right + 0.5;
+             const decisions = [...reader.querySelectorAll('.decisions button')].filter((b) => {
+               const r = b.getBoundingClientRect();
+               return r.right > Math.min(view.right, innerWidth) + 0.5 || r.bottom > Math.min(view.bottom, innerHeight) + 0.5;
+             }).map((b) => b.textContent);
+             return { hidden, sideways, addressWhole, decisions,
+               where: JSON.stringify({ view, bar, inner: [innerWidth, innerHeight], parts: parts.map((e) => e.getBoundingClientRect()) }) };`,
+          );
+          assert.deepEqual(seen.hidden, [], `${locale}: the synthesis shows whole: ${seen.where}`);
+          assert.deepEqual(seen.sideways, [], `${locale}: nothing scrolls sideways`);
+          assert.ok(seen.addressWhole, `${locale}: the sender's address shows whole`);
+          assert.deepEqual(seen.decisions, [], `${locale}: the decisions show whole`);
+        }
       } finally {
         await resize(session, 1200, 800);
         await speak(session, 'fr', `document.querySelector('[data-role="mailbox-section"]')`);
