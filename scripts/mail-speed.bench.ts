@@ -303,6 +303,17 @@ function table(figures: Map<string, BenchFigure>): string {
       Number.isNaN(opened) ? null : opened <= 3 * imap + 2000 && peak < 200 + 4 * message,
     );
   }
+  for (const mib of [25, 50]) {
+    const opening = get(`open.wait.${mib}`);
+    const giving = get(`open.attachment.wait.${mib}`);
+    add(
+      `a listing asked while a message with a ${mib} MiB attachment opens / gives its attachment (median of the longest waits)`,
+      `${ms(opening)} / ${ms(giving)}`,
+      `the listing alone: median ${ms(get(`list50.median.${small}`))}`,
+      '≤ 100 ms',
+      Number.isNaN(opening) ? null : Math.max(opening, giving) <= 100,
+    );
+  }
   for (const size of sizes)
     add(
       `agent alone at rest after its sync, ${n(size)}`,

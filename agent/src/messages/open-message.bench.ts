@@ -5,7 +5,8 @@
 // getAttachment, as the window saves it. Python's imaplib fetching the same
 // message's whole body over the same TLS is the reference. The agent's
 // resident memory is sampled throughout; its goal is under 200 MiB + 4× the
-// message. Each side runs a few rounds, alternating, each round on a message
+// message. A 50-row listing is asked again and again meanwhile: the longest
+// it waited is what any other call waits. Each side runs a few rounds, alternating, each round on a message
 // the agent has not opened yet; the medians are compared.
 // Run by hand: node agent/src/messages/open-message.bench.ts [MiB…] [--rounds n]
 // AGENT_CPU_PROF=dir writes the agent's CPU profile there.
@@ -88,6 +89,30 @@ const call = async (method: string, params: unknown) => {
   return reply.result as any;
 };
 
+/**
+ * `work` with a 50-row listing asked again and again while it runs: the
+ * longest of those answers is what any other call waited meanwhile.
+ */
+async function withListingBeside<T>(
+  work: () => Promise<T>,
+): Promise<{ result: T; waited: number }> {
+  let done = false;
+  let waited = 0;
+  const listing = (async () => {
+    while (!done) {
+      const asked = performance.now();
+      await call('listMessages', { accountId: 'bench', folder: 'INBOX', options: { limit: 50 } });
+      waited = Math.max(waited, performance.now() - asked);
+    }
+  })();
+  try {
+    return { result: await work(), waited };
+  } finally {
+    done = true;
+    await listing;
+  }
+}
+
 /** Python's imaplib: login, EXAMINE, then the whole body of the message with this Message-ID. */
 function plainFetch(messageId: string): number {
   return Number(
@@ -154,6 +179,9 @@ try {
     const peaks: number[] = [];
     const attachmentPeaks: number[] = [];
     const sources: string[] = [];
+    // The longest a listing asked meanwhile waited, per round.
+    const waits: number[] = [];
+    const attachmentWaits: number[] = [];
     const bytes = made.find((m) => m.mib === mib)!.bytes;
     for (let n = 0; n < rounds; n++) {
       const row = rows.find((r) => r.subject === `Imagerie ${mib} Mio n° ${n}`)!;
@@ -162,8 +190,12 @@ try {
       peak = rest;
       const logged = agent.stderr().length;
       let started = performance.now();
-      const opened = await call('getMessage', { accountId: 'bench', messageId: row.id });
+      const openedBeside = await withListingBeside(() =>
+        call('getMessage', { accountId: 'bench', messageId: row.id }),
+      );
+      const opened = openedBeside.result;
       open.push(performance.now() - started);
+      waits.push(openedBeside.waited);
       peaks.push(peak);
       peak = residentMiB(agent.child.pid!).rss;
       if (opened.attachments[0]?.size !== mib * 1_048_576 + 9)
@@ -171,12 +203,16 @@ try {
           `the attachment of ${mib} MiB was not listed: ${JSON.stringify(opened.attachments)}`,
         );
       started = performance.now();
-      const { dataBase64 } = await call('getAttachment', {
-        accountId: 'bench',
-        messageId: row.id,
-        attachmentId: '1',
-      });
+      const given = await withListingBeside(() =>
+        call('getAttachment', {
+          accountId: 'bench',
+          messageId: row.id,
+          attachmentId: '1',
+        }),
+      );
+      const { dataBase64 } = given.result;
       attachment.push(performance.now() - started);
+      attachmentWaits.push(given.waited);
       if (dataBase64.length < mib * 1_048_576) throw new Error('the attachment came back short');
       attachmentPeaks.push(peak);
       sources.push(/corps : ([^\d]+?) \d/.exec(agent.stderr().slice(logged))?.[1] ?? '?');
@@ -187,7 +223,7 @@ try {
         .find((l) => l.includes('[ouverture]'));
       if (said) console.log(`  agent: ${said.trim()}`);
       console.log(
-        `${mib} MiB round ${n + 1}: imaplib ${plain.at(-1)!.toFixed(0)} ms, getMessage ${open.at(-1)!.toFixed(0)} ms (body from ${sources.at(-1)}), getAttachment ${attachment.at(-1)!.toFixed(0)} ms; agent ${rest.toFixed(0)} MiB before, peak ${peaks.at(-1)!.toFixed(0)} MiB opening, ${peak.toFixed(0)} MiB giving the attachment`,
+        `${mib} MiB round ${n + 1}: imaplib ${plain.at(-1)!.toFixed(0)} ms, getMessage ${open.at(-1)!.toFixed(0)} ms (body from ${sources.at(-1)}), getAttachment ${attachment.at(-1)!.toFixed(0)} ms; a listing asked meanwhile waited up to ${waits.at(-1)!.toFixed(0)} ms opening, ${attachmentWaits.at(-1)!.toFixed(0)} ms giving the attachment; agent ${rest.toFixed(0)} MiB before, peak ${peaks.at(-1)!.toFixed(0)} MiB opening, ${peak.toFixed(0)} MiB giving the attachment`,
       );
     }
     const median = (v: number[]) => medianAndP95(v).median;
@@ -208,6 +244,12 @@ try {
       unit: 'MiB',
     });
     recordFigure({ key: `open.message.${mib}`, value: messageMiB, unit: 'MiB' });
+    recordFigure({ key: `open.wait.${mib}`, value: median(waits), unit: 'ms' });
+    recordFigure({
+      key: `open.attachment.wait.${mib}`,
+      value: median(attachmentWaits),
+      unit: 'ms',
+    });
   }
 } finally {
   clearInterval(sampler);
