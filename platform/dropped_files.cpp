@@ -49,8 +49,10 @@ std::vector<std::string> local_paths(const std::vector<std::string>& uris) {
     return paths;
 }
 
-json read_dropped_files(const std::vector<std::string>& paths, std::uintmax_t max_bytes) {
+json read_dropped_files(const std::vector<std::string>& paths, std::uintmax_t max_bytes,
+                        std::uintmax_t max_total) {
     json out = json::array();
+    std::uintmax_t total = 0;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         const std::string& path = paths[i];
         const std::string name = base_name(path);
@@ -74,6 +76,10 @@ json read_dropped_files(const std::vector<std::string>& paths, std::uintmax_t ma
             refuse("too-large");
             continue;
         }
+        if (size > max_total - total) {
+            refuse("too-much");
+            continue;
+        }
         std::ifstream file(path, std::ios::binary);
         std::vector<char> data(static_cast<std::size_t>(size));
         if (size > 0) file.read(data.data(), static_cast<std::streamsize>(size));
@@ -82,6 +88,7 @@ json read_dropped_files(const std::vector<std::string>& paths, std::uintmax_t ma
             refuse("unreadable");
             continue;
         }
+        total += size;
         GText encoded(g_base64_encode(reinterpret_cast<const guchar*>(data.data()), data.size()));
         out.push_back({{"name", name},
                        {"type", mime_type(name, data)},

@@ -18,6 +18,9 @@ namespace platform {
 inline constexpr std::uintmax_t kDroppedFileBytes = 50u * 1024 * 1024;
 // How many files one drop hands over at most.
 inline constexpr std::size_t kDroppedFiles = 50;
+// How many bytes one drop hands over in all: they are held whole, twice over
+// while encoded, until the page has them.
+inline constexpr std::uintmax_t kDroppedBytes = 100u * 1024 * 1024;
 // How long a drop waits to be taken by the page, in microseconds.
 inline constexpr std::int64_t kDropKeptMicros = 30'000'000;
 
@@ -26,9 +29,11 @@ std::vector<std::string> local_paths(const std::vector<std::string>& uris);
 
 // The dropped files as the page takes them: for each path, either
 // {"name", "type", "dataBase64"} or {"name", "refused": "too-large" |
+// "too-much" (the drop's earlier files already hold `max_total`) |
 // "not-a-file" | "unreadable" | "too-many"}.
 nlohmann::json read_dropped_files(const std::vector<std::string>& paths,
-                                  std::uintmax_t max_bytes = kDroppedFileBytes);
+                                  std::uintmax_t max_bytes = kDroppedFileBytes,
+                                  std::uintmax_t max_total = kDroppedBytes);
 
 // What the window keeps of drags over it: the paths a drag offered (known by
 // its drag), and those of the last drop, until taken or stale.

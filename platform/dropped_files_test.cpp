@@ -59,6 +59,27 @@ TEST(DroppedFiles, RegularFilesComeWithTheirBytesOthersAreRefusedByName) {
     EXPECT_EQ(read[4], (nlohmann::json{{"name", "absent"}, {"refused", "unreadable"}}));
 }
 
+TEST(DroppedFiles, ADropHandsOverABoundedTotalTheRestRefusedByName) {
+    Folder folder;
+    std::vector<std::string> paths{
+        folder.write("scanner-1.pdf", std::string(600, 'a')),
+        folder.write("scanner-2.pdf", std::string(600, 'b')),
+        folder.write("lettre.txt", std::string(300, 'c')),
+        folder.write("scanner-3.pdf", std::string(200, 'd')),
+    };
+    auto read = read_dropped_files(paths, 1024, 1000);
+    ASSERT_EQ(read.size(), 4u);
+    // The second scan would take the drop past its total: refused, and the letter after it
+    // still fits, the last scan no more.
+    std::vector<std::string> kept;
+    for (const auto& entry : read)
+        kept.push_back(entry.contains("dataBase64") ? entry["name"].get<std::string>()
+                                                    : entry["refused"].get<std::string>());
+    EXPECT_EQ(kept,
+              (std::vector<std::string>{"scanner-1.pdf", "too-much", "lettre.txt", "too-much"}));
+    EXPECT_EQ(read[1], (nlohmann::json{{"name", "scanner-2.pdf"}, {"refused", "too-much"}}));
+}
+
 TEST(DroppedFiles, ADropIsTakenOnceOnlyWhileFreshAndOnlyWhatThatDragOffered) {
     DropKeeper keeper;
     int first = 0;

@@ -14,7 +14,7 @@ export interface DroppedFile {
 }
 
 /** Why the shell did not hand a dropped file over (the catalogue's word for it). */
-export type DropRefusal = 'tooLarge' | 'notAFile' | 'unreadable' | 'tooMany';
+export type DropRefusal = 'tooLarge' | 'tooMuch' | 'notAFile' | 'unreadable' | 'tooMany';
 
 export interface DropOutcome {
   files: DroppedFile[];
@@ -24,6 +24,7 @@ export interface DropOutcome {
 // The shell's words for its refusals.
 const REFUSALS: Readonly<Record<string, DropRefusal>> = {
   'too-large': 'tooLarge',
+  'too-much': 'tooMuch',
   'not-a-file': 'notAFile',
   unreadable: 'unreadable',
   'too-many': 'tooMany',

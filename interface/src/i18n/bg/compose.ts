@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Пуснете файловете тук, за да ги прикачите.',
   'compose.drop.refused': '„{name}“ не е прикачен: {reason}',
   'compose.drop.reason.tooLarge': 'надвишава 50 MB.',
+  'compose.drop.reason.tooMuch': 'пуснатите заедно файлове надвишават общо 100 MB.',
   'compose.drop.reason.notAFile': 'това не е файл.',
   'compose.drop.reason.unreadable': 'не можа да бъде прочетен.',
   'compose.drop.reason.tooMany': 'пуснати са повече от 50 файла наведнъж.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Přetáhněte sem soubory, které chcete připojit.',
   'compose.drop.refused': '„{name}“ nebyl připojen: {reason}',
   'compose.drop.reason.tooLarge': 'přesahuje 50 MB.',
+  'compose.drop.reason.tooMuch': 'soubory přetažené najednou mají dohromady více než 100 MB.',
   'compose.drop.reason.notAFile': 'nejde o soubor.',
   'compose.drop.reason.unreadable': 'nepodařilo se ho přečíst.',
   'compose.drop.reason.tooMany': 'najednou bylo přetaženo více než 50 souborů.',

@@ -44,6 +44,8 @@ export const compose = {
   'compose.attachments.drop': 'Slip filer her for at vedhæfte dem.',
   'compose.drop.refused': '»{name}« blev ikke vedhæftet: {reason}',
   'compose.drop.reason.tooLarge': 'den er over 50 MB.',
+  'compose.drop.reason.tooMuch':
+    'filerne, der blev sluppet samtidig, fylder tilsammen over 100 MB.',
   'compose.drop.reason.notAFile': 'det er ikke en fil.',
   'compose.drop.reason.unreadable': 'den kunne ikke læses.',
   'compose.drop.reason.tooMany': 'mere end 50 filer blev sluppet på én gang.',

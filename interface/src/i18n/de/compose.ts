@@ -44,6 +44,8 @@ export const compose = {
   'compose.attachments.drop': 'Dateien hier ablegen, um sie anzuhängen.',
   'compose.drop.refused': '„{name}“ wurde nicht angehängt: {reason}',
   'compose.drop.reason.tooLarge': 'die Datei ist größer als 50 MB.',
+  'compose.drop.reason.tooMuch':
+    'die zusammen abgelegten Dateien sind insgesamt größer als 100 MB.',
   'compose.drop.reason.notAFile': 'das ist keine Datei.',
   'compose.drop.reason.unreadable': 'die Datei konnte nicht gelesen werden.',
   'compose.drop.reason.tooMany': 'mehr als 50 Dateien auf einmal abgelegt.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Αποθέστε αρχεία εδώ για να τα επισυνάψετε.',
   'compose.drop.refused': 'Το «{name}» δεν επισυνάφθηκε: {reason}',
   'compose.drop.reason.tooLarge': 'υπερβαίνει τα 50 MB.',
+  'compose.drop.reason.tooMuch': 'τα αρχεία που αποτέθηκαν μαζί υπερβαίνουν συνολικά τα 100 MB.',
   'compose.drop.reason.notAFile': 'δεν είναι αρχείο.',
   'compose.drop.reason.unreadable': 'δεν ήταν δυνατή η ανάγνωσή του.',
   'compose.drop.reason.tooMany': 'αποτέθηκαν πάνω από 50 αρχεία ταυτόχρονα.',

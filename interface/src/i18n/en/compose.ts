@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Drop files here to attach them.',
   'compose.drop.refused': '“{name}” was not attached: {reason}',
   'compose.drop.reason.tooLarge': 'it is over 50 MB.',
+  'compose.drop.reason.tooMuch': 'the files dropped together are over 100 MB in all.',
   'compose.drop.reason.notAFile': 'it is not a file.',
   'compose.drop.reason.unreadable': 'it could not be read.',
   'compose.drop.reason.tooMany': 'more than 50 files were dropped at once.',

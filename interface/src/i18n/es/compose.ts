@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Suelte aquí los archivos para adjuntarlos.',
   'compose.drop.refused': '«{name}» no se ha adjuntado: {reason}',
   'compose.drop.reason.tooLarge': 'supera los 50 MB.',
+  'compose.drop.reason.tooMuch': 'los archivos soltados a la vez superan en total los 100 MB.',
   'compose.drop.reason.notAFile': 'no es un archivo.',
   'compose.drop.reason.unreadable': 'no se ha podido leer.',
   'compose.drop.reason.tooMany': 'se han soltado más de 50 archivos a la vez.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Lohistage failid siia, et neid lisada.',
   'compose.drop.refused': '„{name}“ jäi lisamata: {reason}',
   'compose.drop.reason.tooLarge': 'see on üle 50 MB.',
+  'compose.drop.reason.tooMuch': 'korraga lohistatud failid on kokku üle 100 MB.',
   'compose.drop.reason.notAFile': 'see pole fail.',
   'compose.drop.reason.unreadable': 'seda ei õnnestunud lugeda.',
   'compose.drop.reason.tooMany': 'korraga lohistati üle 50 faili.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Pudota tiedostot tähän liittääksesi ne.',
   'compose.drop.refused': '”{name}” jäi liittämättä: {reason}',
   'compose.drop.reason.tooLarge': 'se on yli 50 Mt.',
+  'compose.drop.reason.tooMuch': 'kerralla pudotetut tiedostot ovat yhteensä yli 100 Mt.',
   'compose.drop.reason.notAFile': 'se ei ole tiedosto.',
   'compose.drop.reason.unreadable': 'sitä ei voitu lukea.',
   'compose.drop.reason.tooMany': 'yli 50 tiedostoa pudotettiin kerralla.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Déposez des fichiers ici pour les joindre.',
   'compose.drop.refused': "« {name} » n'a pas été joint : {reason}",
   'compose.drop.reason.tooLarge': 'il dépasse 50 Mo.',
+  'compose.drop.reason.tooMuch': 'les fichiers déposés ensemble dépassent 100 Mo au total.',
   'compose.drop.reason.notAFile': "ce n'est pas un fichier.",
   'compose.drop.reason.unreadable': "il n'a pas pu être lu.",
   'compose.drop.reason.tooMany': 'plus de 50 fichiers déposés à la fois.',

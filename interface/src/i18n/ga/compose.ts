@@ -44,6 +44,8 @@ export const compose = {
   'compose.attachments.drop': 'Scaoil comhaid anseo chun iad a cheangal.',
   'compose.drop.refused': 'Níor ceanglaíodh “{name}”: {reason}',
   'compose.drop.reason.tooLarge': 'tá sé níos mó ná 50 MB.',
+  'compose.drop.reason.tooMuch':
+    'tá na comhaid a scaoileadh le chéile níos mó ná 100 MB san iomlán.',
   'compose.drop.reason.notAFile': 'ní comhad é.',
   'compose.drop.reason.unreadable': 'níorbh fhéidir é a léamh.',
   'compose.drop.reason.tooMany': 'scaoileadh níos mó ná 50 comhad ag an am céanna.',

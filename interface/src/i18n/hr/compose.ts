@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Ispustite datoteke ovdje da biste ih priložili.',
   'compose.drop.refused': '„{name}” nije priložen: {reason}',
   'compose.drop.reason.tooLarge': 'veći je od 50 MB.',
+  'compose.drop.reason.tooMuch': 'datoteke ispuštene zajedno ukupno su veće od 100 MB.',
   'compose.drop.reason.notAFile': 'to nije datoteka.',
   'compose.drop.reason.unreadable': 'nije ga bilo moguće pročitati.',
   'compose.drop.reason.tooMany': 'ispušteno je više od 50 datoteka odjednom.',

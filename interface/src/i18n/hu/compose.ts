@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Húzza ide a fájlokat a csatoláshoz.',
   'compose.drop.refused': 'A(z) „{name}” nincs csatolva: {reason}',
   'compose.drop.reason.tooLarge': 'nagyobb 50 MB-nál.',
+  'compose.drop.reason.tooMuch': 'az egyszerre ide húzott fájlok együtt nagyobbak 100 MB-nál.',
   'compose.drop.reason.notAFile': 'nem fájl.',
   'compose.drop.reason.unreadable': 'nem sikerült beolvasni.',
   'compose.drop.reason.tooMany': 'egyszerre több mint 50 fájlt húzott ide.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Trascini qui i file per allegarli.',
   'compose.drop.refused': '«{name}» non è stato allegato: {reason}',
   'compose.drop.reason.tooLarge': 'supera i 50 MB.',
+  'compose.drop.reason.tooMuch': 'i file rilasciati insieme superano in tutto i 100 MB.',
   'compose.drop.reason.notAFile': 'non è un file.',
   'compose.drop.reason.unreadable': 'non è stato possibile leggerlo.',
   'compose.drop.reason.tooMany': 'più di 50 file rilasciati insieme.',

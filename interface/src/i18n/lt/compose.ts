@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Nutempkite failus čia, kad juos pridėtumėte.',
   'compose.drop.refused': '„{name}“ nepridėtas: {reason}',
   'compose.drop.reason.tooLarge': 'jis didesnis nei 50 MB.',
+  'compose.drop.reason.tooMuch': 'kartu numesti failai iš viso didesni nei 100 MB.',
   'compose.drop.reason.notAFile': 'tai ne failas.',
   'compose.drop.reason.unreadable': 'jo nepavyko perskaityti.',
   'compose.drop.reason.tooMany': 'vienu metu numesta daugiau nei 50 failų.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Nometiet failus šeit, lai tos pievienotu.',
   'compose.drop.refused': '“{name}” netika pievienots: {reason}',
   'compose.drop.reason.tooLarge': 'tas pārsniedz 50 MB.',
+  'compose.drop.reason.tooMuch': 'kopā nomestie faili kopumā pārsniedz 100 MB.',
   'compose.drop.reason.notAFile': 'tas nav fails.',
   'compose.drop.reason.unreadable': 'to neizdevās nolasīt.',
   'compose.drop.reason.tooMany': 'vienlaikus nomesti vairāk nekā 50 faili.',

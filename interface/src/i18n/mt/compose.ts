@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Poġġi l-fajls hawn biex teħmiżhom.',
   'compose.drop.refused': '“{name}” ma ġiex mehmuż: {reason}',
   'compose.drop.reason.tooLarge': 'jaqbeż il-50 MB.',
+  'compose.drop.reason.tooMuch': 'il-fajls imwaqqgħa flimkien jaqbżu l-100 MB b’kollox.',
   'compose.drop.reason.notAFile': 'mhuwiex fajl.',
   'compose.drop.reason.unreadable': 'ma setax jinqara.',
   'compose.drop.reason.tooMany': "twaqqgħu aktar minn 50 fajl f'daqqa.",

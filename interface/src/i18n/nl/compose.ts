@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Zet hier bestanden neer om ze bij te voegen.',
   'compose.drop.refused': '‘{name}’ is niet bijgevoegd: {reason}',
   'compose.drop.reason.tooLarge': 'het is groter dan 50 MB.',
+  'compose.drop.reason.tooMuch': 'de samen neergezette bestanden zijn samen groter dan 100 MB.',
   'compose.drop.reason.notAFile': 'het is geen bestand.',
   'compose.drop.reason.unreadable': 'het kon niet worden gelezen.',
   'compose.drop.reason.tooMany': 'er zijn meer dan 50 bestanden tegelijk neergezet.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Proszę upuścić tutaj pliki, aby je dołączyć.',
   'compose.drop.refused': '„{name}” nie został dołączony: {reason}',
   'compose.drop.reason.tooLarge': 'przekracza 50 MB.',
+  'compose.drop.reason.tooMuch': 'pliki upuszczone naraz mają łącznie ponad 100 MB.',
   'compose.drop.reason.notAFile': 'to nie jest plik.',
   'compose.drop.reason.unreadable': 'nie udało się go odczytać.',
   'compose.drop.reason.tooMany': 'upuszczono naraz ponad 50 plików.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Largue aqui os ficheiros para os anexar.',
   'compose.drop.refused': '«{name}» não foi anexado: {reason}',
   'compose.drop.reason.tooLarge': 'excede 50 MB.',
+  'compose.drop.reason.tooMuch': 'os ficheiros largados em conjunto excedem 100 MB no total.',
   'compose.drop.reason.notAFile': 'não é um ficheiro.',
   'compose.drop.reason.unreadable': 'não foi possível lê-lo.',
   'compose.drop.reason.tooMany': 'foram largados mais de 50 ficheiros de uma vez.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Plasați fișierele aici pentru a le atașa.',
   'compose.drop.refused': '„{name}” nu a fost atașat: {reason}',
   'compose.drop.reason.tooLarge': 'depășește 50 MB.',
+  'compose.drop.reason.tooMuch': 'fișierele plasate împreună depășesc în total 100 MB.',
   'compose.drop.reason.notAFile': 'nu este un fișier.',
   'compose.drop.reason.unreadable': 'nu a putut fi citit.',
   'compose.drop.reason.tooMany': 'au fost plasate peste 50 de fișiere deodată.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Presuňte sem súbory, ktoré chcete pripojiť.',
   'compose.drop.refused': '„{name}“ nebol pripojený: {reason}',
   'compose.drop.reason.tooLarge': 'presahuje 50 MB.',
+  'compose.drop.reason.tooMuch': 'súbory pretiahnuté naraz majú spolu viac ako 100 MB.',
   'compose.drop.reason.notAFile': 'nejde o súbor.',
   'compose.drop.reason.unreadable': 'nepodarilo sa ho prečítať.',
   'compose.drop.reason.tooMany': 'naraz bolo pretiahnutých viac ako 50 súborov.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Spustite datoteke sem, da jih priložite.',
   'compose.drop.refused': '»{name}« ni bil priložen: {reason}',
   'compose.drop.reason.tooLarge': 'presega 50 MB.',
+  'compose.drop.reason.tooMuch': 'skupaj spuščene datoteke presegajo 100 MB.',
   'compose.drop.reason.notAFile': 'to ni datoteka.',
   'compose.drop.reason.unreadable': 'ni ga bilo mogoče prebrati.',
   'compose.drop.reason.tooMany': 'hkrati je bilo spuščenih več kot 50 datotek.',

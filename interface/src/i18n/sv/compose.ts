@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Släpp filer här för att bifoga dem.',
   'compose.drop.refused': '”{name}” bifogades inte: {reason}',
   'compose.drop.reason.tooLarge': 'den är större än 50 MB.',
+  'compose.drop.reason.tooMuch': 'filerna som släpptes tillsammans är större än 100 MB sammanlagt.',
   'compose.drop.reason.notAFile': 'det är ingen fil.',
   'compose.drop.reason.unreadable': 'den kunde inte läsas.',
   'compose.drop.reason.tooMany': 'fler än 50 filer släpptes på en gång.',

@@ -44,6 +44,7 @@ export const compose = {
   'compose.attachments.drop': 'Перетягніть сюди файли, щоб долучити їх.',
   'compose.drop.refused': '«{name}» не долучено: {reason}',
   'compose.drop.reason.tooLarge': 'він перевищує 50 МБ.',
+  'compose.drop.reason.tooMuch': 'файли, перетягнуті разом, загалом перевищують 100 МБ.',
   'compose.drop.reason.notAFile': 'це не файл.',
   'compose.drop.reason.unreadable': 'його не вдалося прочитати.',
   'compose.drop.reason.tooMany': 'перетягнуто понад 50 файлів одночасно.',
