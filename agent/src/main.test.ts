@@ -224,6 +224,27 @@ test('stores that do not open under the key stop the agent with a French line in
   }
 });
 
+test('a data folder that cannot be made stops the agent with a French line and a failure', async () => {
+  const dir = tempDir();
+  try {
+    // Its parent is a file.
+    writeFileSync(join(dir.path, 'fichier'), '');
+    const agent = startAgent({
+      VOLDRANE_AGENT_DATA_DIR: join(dir.path, 'fichier', 'donnees'),
+      VOLDRANE_AGENT_KEY_STDIN: '1',
+      ...NO_KEYRING,
+    });
+    agent.write(`${newKey()}\n{"id":1,"method":"listAccountRecords"}\n`);
+    const { code } = await agent.exited();
+    assert.equal(code, 1);
+    assert.match(agent.stderr(), /démarrage impossible, arrêt de l'agent : /);
+    assert.doesNotMatch(agent.stderr(), /agent maintenu/);
+    assert.deepEqual(agent.messages(), []);
+  } finally {
+    dir.remove();
+  }
+});
+
 /** Runs one call on a started agent: its result, or its error text thrown. */
 async function call(
   agent: ReturnType<typeof startAgent>,

@@ -360,4 +360,13 @@ const role = (workerData as { role?: unknown; folder?: unknown } | null)?.role;
 if (!isMainThread && role === EMBEDDER_ROLE) {
   // Started by the search embedder as its model's thread.
   void runEmbedderWorker(String((workerData as { folder: string }).folder), logToStderr);
-} else if (isEntry()) void runAgent();
+} else if (isEntry()) {
+  runAgent().catch((error: unknown) => {
+    // A start that fails leaves nothing to serve: it says why and ends as a
+    // failure, not as a clean stop.
+    const message = error instanceof Error ? error.message : String(error);
+    logToStderr(`${PREFIX} démarrage impossible, arrêt de l'agent : ${message}`);
+    process.exitCode = 1;
+    process.stdin.destroy();
+  });
+}
