@@ -258,6 +258,12 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
       `[...document.querySelectorAll('${ROW} [data-role="subject"]')].find((s) => s.textContent === args[0]).click();`,
       subject,
     );
+    // The message may be open already: until the page has drawn the opening this click
+    // began, the pane shown is the earlier one, whose actions no longer act (a click on
+    // its digest button is dropped while the message opens anew).
+    await session.run(
+      'return new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));',
+    );
     await waitFor(
       session,
       `document.querySelector('${PANE}')?.innerText.includes(${JSON.stringify(subject)})`,
@@ -268,6 +274,11 @@ describe('PRAVELON in the workstation window', { skip: missingWindow() }, () => 
     );
     await session.run(
       `document.querySelector('${PANE} [data-action="message.senderDigest"]').click();`,
+    );
+    // The click was taken: PRAVELON's entry is shown (its frame may have been kept from before).
+    await waitFor(
+      session,
+      `document.querySelector('[data-action="app.panel"][aria-current]')?.getAttribute('data-panel') === 'addons'`,
     );
     await waitFor(session, `document.querySelector('${FRAME}')`);
   };
