@@ -198,6 +198,7 @@ export async function startAgent(options: StartOptions): Promise<StartedAgent> {
           folder: account.mailbox,
           ...(account.port !== undefined ? { port: account.port } : {}),
           ...(account.secure !== undefined ? { secure: account.secure } : {}),
+          ...(account.trustedRoots ? { trustedRoots: account.trustedRoots } : {}),
           ...(account.domains ? { domains: account.domains } : {}),
         },
         ownerId,

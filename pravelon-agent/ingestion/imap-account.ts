@@ -4,6 +4,7 @@
  * certificate checked either way. No credential ever leaves in clear.
  */
 
+import { getCACertificates } from 'node:tls';
 import { ImapFlow } from 'imapflow';
 
 export interface ImapAccount {
@@ -12,6 +13,12 @@ export interface ImapAccount {
   readonly port?: number;
   /** Implicit TLS; true when absent. False: STARTTLS, refused when the server does not offer it. */
   readonly secure?: boolean;
+  /**
+   * PEM certificates trusted beside the platform's for this server: the
+   * national health PKI's roots, handed over by the workstation when its own
+   * policy trusts them for this mailbox.
+   */
+  readonly trustedRoots?: readonly string[];
   readonly user: string;
   /** An application password; exclusive with accessToken. */
   readonly pass?: string;
@@ -60,7 +67,13 @@ export function imapClient(account: ImapAccount): ImapFlow {
     // on the path) that leaves STARTTLS out gets no login.
     ...(secure ? {} : { doSTARTTLS: true }),
     // As the workstation's own client: the certificate is checked whatever the environment says.
-    tls: { rejectUnauthorized: true, minVersion: 'TLSv1.2' },
+    tls: {
+      rejectUnauthorized: true,
+      minVersion: 'TLSv1.2',
+      ...(account.trustedRoots?.length
+        ? { ca: [...getCACertificates('default'), ...account.trustedRoots] }
+        : {}),
+    },
     auth,
     logger: false,
     // A server that stops answering must fail the pass, never hang it.

@@ -63,6 +63,7 @@ export interface ProvisionedAccount {
   readonly label?: string;
   readonly port?: number;
   readonly secure?: boolean;
+  readonly trustedRoots?: readonly string[];
   readonly folder?: string;
   readonly domains?: readonly string[];
 }
@@ -323,6 +324,7 @@ export class ReleveScheduler {
       ...(account.label !== undefined ? { label: account.label } : {}),
       ...(account.port !== undefined ? { port: account.port } : {}),
       ...(account.secure !== undefined ? { secure: account.secure } : {}),
+      ...(account.trustedRoots ? { trustedRoots: account.trustedRoots } : {}),
     };
     const { accountId } = this.startImapReleve({
       settings,

@@ -67,6 +67,22 @@ export function trustAnchorsFromEnvironment(env: NodeJS.ProcessEnv = process.env
   }
 }
 
+/**
+ * The roots trusted beside the platform's for a server: the national health
+ * PKI's when the policy names it or the server lies in the health messaging
+ * domain, else none. Every process that connects to a mail server takes them
+ * from here (PRAVELON is handed them with the mailbox).
+ */
+export function addedRoots(
+  policy: Pick<TlsPolicy, 'trustAnchors'>,
+  host: string,
+  anchors: TrustAnchors,
+): string[] {
+  return policy.trustAnchors === 'igc-sante' || isHealthMessagingHost(host)
+    ? [...anchors.igcSante]
+    : [];
+}
+
 export interface TlsContext {
   secrets: Pick<SecretStore, 'get'>;
   anchors: TrustAnchors;
@@ -82,12 +98,8 @@ export function tlsOptions(
     minVersion: policy.minVersion === 'TLS1.3' ? 'TLSv1.3' : 'TLSv1.2',
     rejectUnauthorized: policy.rejectUnauthorized !== false,
   };
-  if (
-    (policy.trustAnchors === 'igc-sante' || isHealthMessagingHost(host)) &&
-    context.anchors.igcSante.length
-  ) {
-    options.ca = [...getCACertificates('default'), ...context.anchors.igcSante];
-  }
+  const added = addedRoots(policy, host, context.anchors);
+  if (added.length) options.ca = [...getCACertificates('default'), ...added];
   if (policy.clientCertificateSecretRef) {
     let parsed: { pfx?: unknown; passphrase?: unknown } = {};
     try {

@@ -8,7 +8,13 @@
 import { createHash } from 'node:crypto';
 import { readFileSync, readdirSync, readlinkSync } from 'node:fs';
 import { join } from 'node:path';
-import { isHealthMessagingHost, startsWithTls } from '../mail/tls-policy.ts';
+import {
+  addedRoots,
+  isHealthMessagingHost,
+  startsWithTls,
+  trustAnchorsFromEnvironment,
+  type TrustAnchors,
+} from '../mail/tls-policy.ts';
 import type { AccountRecordStore } from '../stores/accounts.ts';
 import { writeFileDurably } from '../stores/durable-file.ts';
 import type { SecretStore } from '../stores/secrets.ts';
@@ -53,6 +59,8 @@ export interface HandedMailbox {
   port?: number;
   /** Implicit TLS; false is STARTTLS, which PRAVELON demands as the workstation's client does. */
   secure?: boolean;
+  /** PEM certificates PRAVELON trusts beside the platform's for this server, as the workstation does. */
+  trustedRoots?: string[];
   domains?: string[];
 }
 
@@ -61,7 +69,7 @@ interface RecordAccount {
   email?: unknown;
   displayName?: unknown;
   endpoints?: { imapHost?: unknown; imapPort?: unknown };
-  tls?: { mode?: unknown };
+  tls?: { mode?: unknown; trustAnchors?: unknown };
   auth?: {
     kind?: unknown;
     username?: unknown;
@@ -79,11 +87,16 @@ function secureFor(port: number | undefined, mode: unknown): boolean {
   return port === undefined ? named === 'implicit-tls' : startsWithTls(port, named);
 }
 
-/** The mailbox of a recorded account; OAuth and Pro Santé Connect accounts have no password to give. */
+/**
+ * The mailbox of a recorded account; OAuth and Pro Santé Connect accounts
+ * have no password to give. The roots its server is checked against go with
+ * it, so that PRAVELON accepts the servers the workstation accepts.
+ */
 export function handedMailbox(
   accountId: string,
   records: Pick<AccountRecordStore, 'listAccountRecords'>,
   secrets: Pick<SecretStore, 'get'>,
+  anchors: TrustAnchors = trustAnchorsFromEnvironment(),
 ): HandedMailbox {
   const record = records.listAccountRecords().find((r) => r.account.id === accountId);
   if (!record)
@@ -104,15 +117,27 @@ export function handedMailbox(
   const port =
     typeof account.endpoints?.imapPort === 'number' ? account.endpoints.imapPort : undefined;
   const domain = address.split('@')[1] ?? '';
+  const host = text(account.endpoints?.imapHost);
+  // A health messaging mailbox always takes the national PKI, as when it is opened.
+  const roots = addedRoots(
+    {
+      ...(account.type === 'mssante' || account.tls?.trustAnchors === 'igc-sante'
+        ? { trustAnchors: 'igc-sante' as const }
+        : {}),
+    },
+    host,
+    anchors,
+  );
   return {
     address,
-    host: text(account.endpoints?.imapHost),
+    host,
     user: text(account.auth?.username).trim() || address,
     pass: secrets.get(account.auth.passwordSecretRef),
     label: text(account.displayName) || address,
     ...(text(account.mailbox) ? { mailbox: text(account.mailbox) } : {}),
     ...(port !== undefined ? { port } : {}),
     secure: secureFor(port, account.tls?.mode),
+    ...(roots.length ? { trustedRoots: roots } : {}),
     ...(account.type === 'mssante' || isHealthMessagingHost(domain) ? { domains: ['sante'] } : {}),
   };
 }

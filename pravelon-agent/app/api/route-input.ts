@@ -20,6 +20,23 @@ export const text = (value: unknown): string | undefined =>
 export const bodyText = (ctx: RouteContext, name: string): string => text(ctx.body[name]) ?? '';
 export const trimmed = (value: unknown): string => (typeof value === 'string' ? value.trim() : '');
 
+/** Roots handed with a mailbox: at most a few, each one PEM certificate of sensible size. */
+const MAX_ROOTS = 8;
+const MAX_ROOT_CHARS = 16_384;
+const ONE_CERTIFICATE =
+  /^-----BEGIN CERTIFICATE-----\r?\n[A-Za-z0-9+/=\r\n]+-----END CERTIFICATE-----\s*$/;
+
+/** The PEM certificates of a body's list; anything else is left out. */
+export function certificates(value: unknown): string[] {
+  if (!Array.isArray(value)) return [];
+  return value
+    .filter(
+      (c): c is string =>
+        typeof c === 'string' && c.length <= MAX_ROOT_CHARS && ONE_CERTIFICATE.test(c),
+    )
+    .slice(0, MAX_ROOTS);
+}
+
 /** The `account` query value, else a non-empty `account` text of the body. */
 export function defaultScope(ctx: RouteContext): string | undefined {
   const fromQuery = query(ctx, 'account');

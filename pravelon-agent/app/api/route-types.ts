@@ -10,6 +10,8 @@ export interface ProvisionedAccount {
   readonly host: string;
   readonly port?: number;
   readonly secure?: boolean;
+  /** PEM certificates trusted beside the platform's for this server (the host's TLS policy). */
+  readonly trustedRoots?: readonly string[];
   readonly user: string;
   readonly pass: string;
   readonly mailbox: string;

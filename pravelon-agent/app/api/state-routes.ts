@@ -2,7 +2,7 @@
 
 import { availableDomains, fr, PravelonError } from '@voldrane/pravelon-core';
 import { RELEVE_AU_REPOS, engineCapabilities, releveView } from '@voldrane/pravelon-service';
-import { SETTING_KEYS, bodyText, query, text, trimmed } from './route-input.ts';
+import { SETTING_KEYS, bodyText, certificates, query, text, trimmed } from './route-input.ts';
 import type { AddRoute, RouteDependencies } from './route-types.ts';
 
 export function addStateRoutes(add: AddRoute, deps: RouteDependencies): void {
@@ -77,6 +77,7 @@ export function addStateRoutes(add: AddRoute, deps: RouteDependencies): void {
         : [];
       const port = ctx.body['port'];
       const secure = ctx.body['secure'];
+      const trustedRoots = certificates(ctx.body['trustedRoots']);
       const { accountId } = await deps.onAccountProvisioned(
         {
           address,
@@ -87,6 +88,7 @@ export function addStateRoutes(add: AddRoute, deps: RouteDependencies): void {
           mailbox: trimmed(ctx.body['mailbox']) || 'INBOX',
           ...(typeof port === 'number' ? { port } : {}),
           ...(typeof secure === 'boolean' ? { secure } : {}),
+          ...(trustedRoots.length > 0 ? { trustedRoots } : {}),
           ...(domains.length > 0 ? { domains } : {}),
         },
         ctx.ownerId,
