@@ -29,6 +29,8 @@ export const AGENT_ERROR_KINDS = {
   'server-slow': 'agent.error.serverSlow',
   /** The server sent a line, a literal or an answer past the limits a connection takes. */
   'server-answer-too-large': 'agent.error.serverAnswerTooLarge',
+  /** details: `accountId`. A call that needs the server while the account's connection is down. */
+  'account-offline': 'agent.error.accountOffline',
   /** details: `accountId`. */
   'account-not-provisionable': 'agent.error.notProvisionable',
   /** details: `status`, and `error`, the identity service's OAuth error code, when it gave one. */

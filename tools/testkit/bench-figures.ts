@@ -2,7 +2,7 @@
 // benchmarks and prints them side by side: each figure is appended as one
 // JSON line to the file named by BENCH_FIGURES (nothing is written without it).
 
-import { appendFileSync, existsSync, readFileSync } from 'node:fs';
+import { appendFileSync, existsSync, readFileSync, writeFileSync } from 'node:fs';
 
 export interface BenchFigure {
   /** A stable key, e.g. "firstSync.10000". */
@@ -37,6 +37,20 @@ export function medianAndP95(values: number[]): { median: number; p95: number } 
   const sorted = [...values].sort((a, b) => a - b);
   const at = (q: number) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]!;
   return { median: at(0.5), p95: at(0.95) };
+}
+
+/**
+ * The highest resident memory of a process since its last reset, in MiB: the
+ * kernel's own high-water mark, so no peak between two samples is missed.
+ * `resetPeakResident` starts it again from what is resident now.
+ */
+export function peakResidentMiB(pid: number): number {
+  const status = readFileSync(`/proc/${pid}/status`, 'latin1');
+  return Number(/^VmHWM:\s+(\d+) kB/m.exec(status)?.[1] ?? 0) / 1024;
+}
+
+export function resetPeakResident(pid: number): void {
+  writeFileSync(`/proc/${pid}/clear_refs`, '5');
 }
 
 /** Resident memory of a process from the kernel's own accounting, in MiB. */

@@ -42,6 +42,14 @@ export interface FaultyMailPath {
   trickle(everyMs: number | null): void;
   /** The next command matching `command` is answered by the proxy with an answer that never ends. */
   endlessOnce(command: RegExp, shape: EndlessShape): void;
+  /**
+   * While held, new connections are taken but reach the server only once
+   * let go: a server slow to answer a new client, the clients already
+   * connected carrying on.
+   */
+  hold(held: boolean): void;
+  /** Connections waiting to be let go. */
+  readonly waiting: number;
   /** Drops waiting for their command, and endless answers not yet given. */
   readonly armed: number;
   /** Bytes sent as endless answers so far, every connection together. */
@@ -70,6 +78,8 @@ export async function startFaultyMailPath(options: FaultyMailPathOptions): Promi
   let endlessBytes = 0;
   let endlessEnded = 0;
   let connections = 0;
+  let holding = false;
+  const held: (() => void)[] = [];
 
   const take = (line: string): Fault | undefined => {
     const at = faults.findIndex((f) => f.command.test(line));
@@ -79,6 +89,14 @@ export async function startFaultyMailPath(options: FaultyMailPathOptions): Promi
   const server: Server = createServer({ cert: options.cert, key: options.key }, (client) => {
     connections++;
     sockets.add(client);
+    client.on('error', () => client.destroy());
+    if (holding) held.push(() => relay(client));
+    else relay(client);
+  });
+
+  /** Passes a client's connection on to the server, with the faults asked for. */
+  const relay = (client: TLSSocket) => {
+    if (client.destroyed) return;
     const upstream = tlsConnect({
       host: options.upstream.host,
       port: options.upstream.port,
@@ -165,7 +183,7 @@ export async function startFaultyMailPath(options: FaultyMailPathOptions): Promi
       if (pending.length > 64 * 1024) pending = '';
       if (forward.length) upstream.write(forward);
     });
-  });
+  };
 
   /** Writes the endless answer as fast as the client reads it, until it hangs up. */
   const endless = async (client: TLSSocket, command: string, shape: EndlessShape) => {
@@ -205,6 +223,13 @@ export async function startFaultyMailPath(options: FaultyMailPathOptions): Promi
     },
     endlessOnce(command, shape) {
       faults.push({ command, act: shape });
+    },
+    hold(on) {
+      holding = on;
+      if (!on) for (const start of held.splice(0)) start();
+    },
+    get waiting() {
+      return held.length;
     },
     get armed() {
       return faults.length;

@@ -199,8 +199,10 @@ export {
 } from './quarnel-server.ts';
 export {
   medianAndP95,
+  peakResidentMiB,
   readFigures,
   recordFigure,
+  resetPeakResident,
   residentMiB,
   type BenchFigure,
 } from './bench-figures.ts';

@@ -87,6 +87,38 @@ export async function storeFetchedBody(
   return reading;
 }
 
+/** The newest messages of a folder without their bodies (20, up to 1 MiB each) that are prefetched. */
+const PREFETCH_COUNT = 20;
+const PREFETCH_MAX_BYTES = 1_048_576;
+
+/**
+ * Fetches and stores the bodies of a folder's newest messages that have
+ * none yet, one after the other while `goOn` says so; a body that cannot
+ * be had is read on demand later.
+ */
+export async function prefetchNewest(
+  cache: OfflineCache,
+  folder: { id: string; path: string },
+  fetchBody: (path: string, uid: number, size: number) => Promise<Buffer>,
+  goOn: () => boolean,
+): Promise<void> {
+  const rows = cache.db.all<{ id: string; uid: number; size: number }>(
+    `SELECT id, uid, size FROM messages WHERE folder_id = ? AND uid IS NOT NULL AND NOT ${HAS_BODY} AND size <= ?
+     ORDER BY date DESC, id DESC LIMIT ?`,
+    folder.id,
+    PREFETCH_MAX_BYTES,
+    PREFETCH_COUNT,
+  );
+  for (const row of rows) {
+    if (!goOn()) return;
+    try {
+      await storeFetchedBody(cache, row.id, await fetchBody(folder.path, row.uid, row.size));
+    } catch {
+      // read on demand later
+    }
+  }
+}
+
 /** Reads the archives of a parsed message and keeps what they hold; an empty list marks it examined. */
 export async function examineHealthDocuments(
   cache: OfflineCache,

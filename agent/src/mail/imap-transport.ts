@@ -19,7 +19,13 @@ import {
 import { CALL_DEADLINE_MS, FOLDER_OPEN_MS, callDeadline } from './imap-limits.ts';
 import { fetchSource } from './imap-source.ts';
 import { librarySnapshot, walkSnapshot } from './imap-snapshot.ts';
-import { serverCalls, ServerTooSlowError, withinTime, type CallTime } from './server-calls.ts';
+import {
+  isConnectionLost,
+  serverCalls,
+  ServerTooSlowError,
+  withinTime,
+  type CallTime,
+} from './server-calls.ts';
 import type {
   Envelope,
   FlagChanges,
@@ -439,7 +445,9 @@ export class ImapConnection {
     let answer: Awaited<ReturnType<ImapFlow['getQuota']>>;
     try {
       answer = await this.#call(this.#main, callDeadline(), null, () => this.#main.getQuota(path));
-    } catch {
+    } catch (error) {
+      // A lost connection is the caller's to make again; anything else reads as no quota.
+      if (isConnectionLost(error)) throw error;
       return null;
     }
     if (!answer) return null;

@@ -1,6 +1,7 @@
 import type { FolderRecord } from '../folders/folder-tree.ts';
 import type { MailSession } from '../sessions/mail-session.ts';
 import { AccountOfflineError } from '../sessions/errors.ts';
+import { callOnServer } from '../sessions/server-call.ts';
 import {
   authenticationResults,
   deliveryReport,
@@ -75,7 +76,7 @@ export interface BodyAtHand {
 }
 
 // Body fetches shared by every caller asking for the same message at once.
-const bodyFetches = new WeakMap<MailSession, Map<string, Promise<BodyAtHand>>>();
+const bodyFetches = new WeakMap<MailSession, Map<string, Promise<BodyAtHand | null>>>();
 
 /** Reads the list, counts and sources of one account from its offline cache. */
 export class MessageTransport {
@@ -230,8 +231,7 @@ export class MessageTransport {
       : null;
     if (stored) return { body: stored };
     const path = this.#folderPath(row.folder_id);
-    const connection = this.session.connection;
-    if (row.uid === null || !connection?.fetchBody) return null;
+    if (row.uid === null) return null;
     let shared = bodyFetches.get(this.session);
     if (!shared) {
       shared = new Map();
@@ -241,12 +241,15 @@ export class MessageTransport {
     let fetch = shared.get(key);
     if (!fetch) {
       const uid = row.uid;
-      fetch = connection
-        .fetchBody(path, uid, row.size)
-        .then(async (body) => ({
-          body,
-          reading: await storeFetchedBody(this.session.cache, id, body),
-        }))
+      // Made once more on a new connection when the first is lost under it.
+      fetch = callOnServer(this.session, async (connection) =>
+        connection.fetchBody ? connection.fetchBody(path, uid, row.size) : null,
+      )
+        .then(async (fetched) => {
+          const body = fetched?.answer;
+          if (!body) return null;
+          return { body, reading: await storeFetchedBody(this.session.cache, id, body) };
+        })
         .catch((error: unknown) => {
           if ((error as { code?: unknown }).code === 'UidNotFound')
             this.session.cache.db.run('DELETE FROM messages WHERE id = ?', id);

@@ -18,10 +18,13 @@ export class UnknownAgentSubscriptionError extends Error {
 
 export class AccountOfflineError extends Error {
   override name = 'AccountOfflineError';
+  readonly errorKind = 'account-offline';
+  readonly errorDetails: { accountId: string };
   constructor(accountId: string) {
     super(
       `Serveur de messagerie injoignable pour le compte "${accountId}" : seul le courrier déjà en cache est disponible.`,
     );
+    this.errorDetails = { accountId };
   }
 }
 

@@ -2,7 +2,7 @@ import { OfflineCache } from '../cache/offline-cache.ts';
 import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from '../messages/summaries.ts';
 import { DeferredQueue } from '../deferred/deferred-actions.ts';
 import { ENVELOPE_BATCH, syncFolderEnvelopes } from '../cache/envelope-sync.ts';
-import { storeFetchedBody } from '../cache/bodies.ts';
+import { prefetchNewest } from '../cache/bodies.ts';
 import { SearchTextCache } from '../messages/search-text.ts';
 import { AccountIndex, INDEX_START_MS } from '../search/account-index.ts';
 import type { AccountRefusal, AccountStatus } from '@voldrane/contract/account-status';
@@ -13,7 +13,6 @@ import type { Sender } from '../mail/smtp-transport.ts';
 import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import { waitForRoom } from '../stores/disk-full.ts';
-import { HAS_BODY } from '../stores/offline.ts';
 import { moveBodiesOutOfRows } from '../cache/body-store.ts';
 import { backgroundPause } from '../search/foreground.ts';
 import {
@@ -28,10 +27,9 @@ import {
 } from './errors.ts';
 import { FirstSync } from './first-sync.ts';
 import { FolderWatches } from './folder-watches.ts';
+import { callOnServer, KeptQuota } from './server-call.ts';
 import {
   CHECK_EVERY_MS,
-  PREFETCH_MAX_BYTES,
-  QUOTA_KEEP_MS,
   reconnectDelay,
   type FirstSyncStatus,
   type ReconnectResult,
@@ -76,7 +74,13 @@ export class MailSession {
   #restTimer: NodeJS.Timeout | null = null;
   #movingBodies: Promise<void> = Promise.resolve();
   readonly #firstSync: FirstSync;
-  #quota: { at: number; answer: Promise<Quota | null> } | null = null;
+  readonly #quota = new KeptQuota();
+  /** The attempt the scheduled reconnection is: 0 after a loss not yet tried again. */
+  #scheduledAttempt = 0;
+  /** Set while a reconnection connects and logs in (before it resynchronises). */
+  #connecting = false;
+  /** Calls waiting for the connection a reconnection makes. */
+  readonly #attachWaiters = new Set<(connection: SessionConnection | null) => void>();
   #smtpSize: number | null | undefined;
   #sender: Sender | null = null;
   readonly #folderSyncs = new Map<
@@ -316,6 +320,7 @@ export class MailSession {
   #attach(connection: SessionConnection): void {
     this.#connection = connection;
     this.#lastConnection = connection;
+    for (const waiter of [...this.#attachWaiters]) waiter(connection);
     // Logged in: these credentials are accepted.
     this.#refusal = null;
     this.#nextRetryAt = null;
@@ -354,6 +359,7 @@ export class MailSession {
     if (this.#workOffline || this.#closed) return;
     if (this.#reconnectTimer) clearTimeout(this.#reconnectTimer);
     const delay = reconnectDelay(attempt, cause);
+    this.#scheduledAttempt = attempt;
     this.#nextRetryAt = Date.now() + delay;
     this.#reconnectTimer = setTimeout(() => {
       this.#reconnectTimer = null;
@@ -361,6 +367,39 @@ export class MailSession {
     }, delay);
     this.#reconnectTimer.unref();
     this.#tell();
+  }
+
+  /**
+   * The connection for a call a person waits on (see `callOnServer`): the
+   * current one; else the one a reconnection under way makes, or one made
+   * now after a loss not yet tried again. After attempts that failed the
+   * server is out of reach, and the call does not wait for it.
+   */
+  async connectionForCall(lost?: SessionConnection): Promise<SessionConnection | null> {
+    const current = this.#connection;
+    if (current && current !== lost) return current;
+    if (this.#closed || this.#workOffline || this.#refusal) return null;
+    if (!this.#connecting) {
+      if (!this.#reconnectTimer || this.#scheduledAttempt !== 0) return null;
+      clearTimeout(this.#reconnectTimer);
+      this.#reconnectTimer = null;
+    }
+    // Waited for until it is attached, not through the resynchronisation that follows.
+    return new Promise((resolve) => {
+      const settle = (connection: SessionConnection | null) => {
+        this.#attachWaiters.delete(settle);
+        resolve(connection);
+      };
+      this.#attachWaiters.add(settle);
+      void (async () => {
+        // A reconnection past its login is resynchronising a connection
+        // since lost: it makes no other, the next one follows it.
+        while (this.#reconnecting && !this.#connecting)
+          await this.#reconnecting.catch(() => undefined);
+        if (!this.#connection) await this.reconnectNow(0).catch(() => undefined);
+        settle(this.#connection);
+      })();
+    });
   }
 
   /** One reconnection at a time; a second request gets the running one. */
@@ -377,12 +416,18 @@ export class MailSession {
     // account for it): new ones come through `useNewCredentials`.
     if (this.#refusal === 'auth-failed') return 'refused';
     let connection: SessionConnection;
+    this.#connecting = true;
     try {
       connection = await this.#options.connect();
     } catch (error) {
+      this.#connecting = false;
       if (this.#closed) return 'offline';
       const refusal = accountRefusal(error);
       if (!refusal) {
+        const e = error as { name?: unknown; code?: unknown } | null;
+        this.#options.log(
+          `${PREFIX} reconnexion échouée pour le compte "${this.accountId}" : ${sessionErrorKind(error)} (${String(e?.name)}, ${String(e?.code)})`,
+        );
         this.#scheduleReconnect(attempt + 1, error);
         return 'offline';
       }
@@ -392,6 +437,7 @@ export class MailSession {
       this.#refuse(refusal);
       return 'refused';
     }
+    this.#connecting = false;
     if (this.#closed || this.#workOffline) {
       await connection.close().catch(() => undefined);
       return 'offline';
@@ -667,29 +713,14 @@ export class MailSession {
     return !this.tree.get(path);
   }
 
-  /** The newest arrivals (20, up to 1 MiB each) get their bodies in the background, for offline reading. */
+  /** The newest arrivals get their bodies in the background, for offline reading. */
   async #prefetchArrivals(folderId: string): Promise<void> {
     const connection = this.#connection;
     const folder = this.tree.list().find((f) => f.id === folderId);
     if (!connection?.fetchBody || !folder) return;
-    const rows = this.cache.db.all<{ id: string; uid: number; size: number }>(
-      `SELECT id, uid, size FROM messages WHERE folder_id = ? AND uid IS NOT NULL AND NOT ${HAS_BODY} AND size <= ?
-       ORDER BY date DESC, id DESC LIMIT 20`,
-      folderId,
-      PREFETCH_MAX_BYTES,
+    await prefetchNewest(this.cache, folder, connection.fetchBody.bind(connection), () =>
+      Boolean(!this.#closed && this.#connection === connection),
     );
-    for (const row of rows) {
-      if (this.#closed || this.#connection !== connection) return;
-      try {
-        await storeFetchedBody(
-          this.cache,
-          row.id,
-          await connection.fetchBody(folder.path, row.uid, row.size),
-        );
-      } catch {
-        // read on demand later
-      }
-    }
   }
 
   // First synchronisation
@@ -743,22 +774,12 @@ export class MailSession {
 
   // Quota and SMTP limit
 
+  /** The inbox's quota; read when the connection is made if it is being made. */
   mailboxQuota(): Promise<Quota | null> {
-    const connection = this.#connection;
-    if (!connection) return Promise.resolve(null);
-    if (this.#quota && Date.now() - this.#quota.at < QUOTA_KEEP_MS) return this.#quota.answer;
-    const path = this.inbox()?.path ?? 'INBOX';
-    const kept = { at: Date.now(), answer: connection.getQuota(path) };
-    this.#quota = kept;
-    kept.answer.then(
-      (answer) => {
-        if (answer === null && this.#quota === kept) this.#quota = null;
-      },
-      () => {
-        if (this.#quota === kept) this.#quota = null;
-      },
-    );
-    return kept.answer;
+    return this.#quota.read(async () => {
+      const path = this.inbox()?.path ?? 'INBOX';
+      return (await callOnServer(this, (c) => c.getQuota(path)))?.answer ?? null;
+    });
   }
 
   sender(): Sender {

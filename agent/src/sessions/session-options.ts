@@ -46,7 +46,6 @@ export const FIRST_SYNC_RETRY_MS = [15_000, 60_000, 300_000];
 export const FIRST_SYNC_PROGRESS_MS = 2_000;
 export const CHECK_EVERY_MS = 5 * 60_000;
 export const QUOTA_KEEP_MS = 10 * 60_000;
-export const PREFETCH_MAX_BYTES = 1_048_576;
 
 /** The wait before reconnection attempt `attempt`; at least 5 min after an unavailable login. */
 export function reconnectDelay(attempt: number, cause?: unknown): number {

@@ -23,6 +23,8 @@ export const accounts = {
     'Poštovní server odpovídá příliš pomalu: operace byla přerušena. Zkuste to později.',
   'agent.error.serverAnswerTooLarge':
     'Poštovní server poslal odpověď příliš velkou na přečtení: operace byla přerušena.',
+  'agent.error.accountOffline':
+    'Poštovní server není dostupný: k dispozici je jen pošta již uložená v tomto počítači.',
   'agent.error.oauthProviderUnreachable':
     'Poskytovatel přihlášení je nedostupný. Zkontrolujte připojení k síti a zkuste to znovu.',
   'agent.error.oauthProviderUnavailable':

@@ -23,6 +23,8 @@ export const accounts = {
     'Mailserveren svarer for langsomt: handlingen blev afbrudt. Prøv igen senere.',
   'agent.error.serverAnswerTooLarge':
     'Mailserveren sendte et svar, der er for stort til at blive læst: handlingen blev afbrudt.',
+  'agent.error.accountOffline':
+    'Mailserveren kan ikke nås: kun den post, der allerede er gemt på denne computer, er tilgængelig.',
   'agent.error.oauthProviderUnreachable':
     'Login-udbyderen kan ikke nås. Kontrollér netværksforbindelsen, og prøv igen.',
   'agent.error.oauthProviderUnavailable':

@@ -23,6 +23,8 @@ export const accounts = {
     'Der Mailserver antwortet zu langsam: Der Vorgang wurde abgebrochen. Versuchen Sie es später erneut.',
   'agent.error.serverAnswerTooLarge':
     'Der Mailserver hat eine zu große Antwort gesendet, die nicht gelesen werden kann: Der Vorgang wurde abgebrochen.',
+  'agent.error.accountOffline':
+    'Der Mailserver ist nicht erreichbar: Nur die bereits auf diesem Computer gespeicherten Nachrichten sind verfügbar.',
   'agent.error.oauthProviderUnreachable':
     'Der Anmeldedienst ist nicht erreichbar. Prüfen Sie die Netzwerkverbindung und versuchen Sie es erneut.',
   'agent.error.oauthProviderUnavailable':

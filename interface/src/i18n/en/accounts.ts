@@ -23,6 +23,8 @@ export const accounts = {
     'The mail server is answering too slowly: the operation was stopped. Try again later.',
   'agent.error.serverAnswerTooLarge':
     'The mail server sent an answer too large to be read: the operation was stopped.',
+  'agent.error.accountOffline':
+    'The mail server cannot be reached: only the mail already kept on this computer is available.',
   'agent.error.oauthProviderUnreachable':
     'The sign-in provider cannot be reached. Check the network connection, then try again.',
   'agent.error.oauthProviderUnavailable':

@@ -24,6 +24,8 @@ export const accounts = {
     'El servidor de correo responde con demasiada lentitud: se ha interrumpido la operación. Inténtelo más tarde.',
   'agent.error.serverAnswerTooLarge':
     'El servidor de correo ha enviado una respuesta demasiado grande para leerla: se ha interrumpido la operación.',
+  'agent.error.accountOffline':
+    'No se puede contactar con el servidor de correo: solo está disponible el correo ya guardado en este equipo.',
   'agent.error.oauthProviderUnreachable':
     'No se puede contactar con el proveedor de inicio de sesión. Compruebe la conexión de red y vuelva a intentarlo.',
   'agent.error.oauthProviderUnavailable':

@@ -23,6 +23,8 @@ export const accounts = {
     'Meiliserver vastab liiga aeglaselt: toiming katkestati. Proovige hiljem uuesti.',
   'agent.error.serverAnswerTooLarge':
     'Meiliserver saatis liiga suure vastuse, mida ei saa lugeda: toiming katkestati.',
+  'agent.error.accountOffline':
+    'Meiliserveriga ei saa ühendust: saadaval on ainult sellesse arvutisse juba salvestatud kirjad.',
   'agent.error.oauthProviderUnreachable':
     'Sisselogimise teenusepakkujaga ei saa ühendust. Kontrollige võrguühendust ja proovige uuesti.',
   'agent.error.oauthProviderUnavailable':

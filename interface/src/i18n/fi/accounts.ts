@@ -23,6 +23,8 @@ export const accounts = {
     'Sähköpostipalvelin vastaa liian hitaasti: toiminto keskeytettiin. Yritä myöhemmin uudelleen.',
   'agent.error.serverAnswerTooLarge':
     'Sähköpostipalvelin lähetti vastauksen, joka on liian suuri luettavaksi: toiminto keskeytettiin.',
+  'agent.error.accountOffline':
+    'Sähköpostipalvelimeen ei saada yhteyttä: vain tälle tietokoneelle jo tallennettu posti on käytettävissä.',
   'agent.error.oauthProviderUnreachable':
     'Kirjautumispalveluun ei saada yhteyttä. Tarkista verkkoyhteys ja yritä uudelleen.',
   'agent.error.oauthProviderUnavailable':

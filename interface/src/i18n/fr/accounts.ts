@@ -23,6 +23,8 @@ export const accounts = {
     'Le serveur de messagerie répond trop lentement : l’opération a été interrompue. Réessayez plus tard.',
   'agent.error.serverAnswerTooLarge':
     'Le serveur de messagerie a envoyé une réponse trop volumineuse pour être lue : l’opération a été interrompue.',
+  'agent.error.accountOffline':
+    'Le serveur de messagerie est injoignable : seul le courrier déjà gardé sur ce poste est disponible.',
   'agent.error.oauthProviderUnreachable':
     'Le fournisseur de connexion est injoignable. Vérifiez la connexion au réseau, puis réessayez.',
   'agent.error.oauthProviderUnavailable':

@@ -24,6 +24,8 @@ export const accounts = {
     'Tá an freastalaí ríomhphoist ag freagairt rómhall: cuireadh stop leis an oibríocht. Bain triail eile as ar ball.',
   'agent.error.serverAnswerTooLarge':
     'Sheol an freastalaí ríomhphoist freagra atá rómhór le léamh: cuireadh stop leis an oibríocht.',
+  'agent.error.accountOffline':
+    'Ní féidir teacht ar an bhfreastalaí ríomhphoist: níl ar fáil ach an post atá coinnithe ar an ríomhaire seo cheana.',
   'agent.error.oauthProviderUnreachable':
     'Ní féidir teagmháil a dhéanamh leis an soláthraí sínithe isteach. Seiceáil an nasc líonra agus bain triail eile as.',
   'agent.error.oauthProviderUnavailable':

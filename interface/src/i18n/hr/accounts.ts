@@ -23,6 +23,8 @@ export const accounts = {
     'Poslužitelj pošte odgovara presporo: radnja je prekinuta. Pokušajte ponovno kasnije.',
   'agent.error.serverAnswerTooLarge':
     'Poslužitelj pošte poslao je prevelik odgovor koji se ne može pročitati: radnja je prekinuta.',
+  'agent.error.accountOffline':
+    'Poslužitelj pošte nije dostupan: dostupna je samo pošta već spremljena na ovom računalu.',
   'agent.error.oauthProviderUnreachable':
     'Davatelj prijave nije dostupan. Provjerite mrežnu vezu i pokušajte ponovno.',
   'agent.error.oauthProviderUnavailable':

@@ -23,6 +23,8 @@ export const accounts = {
     'A levelezőkiszolgáló túl lassan válaszol: a művelet megszakadt. Próbálja újra később.',
   'agent.error.serverAnswerTooLarge':
     'A levelezőkiszolgáló túl nagy, nem olvasható választ küldött: a művelet megszakadt.',
+  'agent.error.accountOffline':
+    'A levelezőkiszolgáló nem érhető el: csak az ezen a számítógépen már tárolt levelek érhetők el.',
   'agent.error.oauthProviderUnreachable':
     'A bejelentkezési szolgáltató nem érhető el. Ellenőrizze a hálózati kapcsolatot, és próbálja újra.',
   'agent.error.oauthProviderUnavailable':

@@ -23,6 +23,8 @@ export const accounts = {
     'Il server di posta risponde troppo lentamente: l’operazione è stata interrotta. Riprova più tardi.',
   'agent.error.serverAnswerTooLarge':
     'Il server di posta ha inviato una risposta troppo grande per essere letta: l’operazione è stata interrotta.',
+  'agent.error.accountOffline':
+    'Il server di posta non è raggiungibile: è disponibile solo la posta già conservata su questo computer.',
   'agent.error.oauthProviderUnreachable':
     'Il fornitore di accesso non è raggiungibile. Controlli la connessione di rete e riprovi.',
   'agent.error.oauthProviderUnavailable':

@@ -22,6 +22,8 @@ export const accounts = {
     'Pašto serveris atsako per lėtai: veiksmas nutrauktas. Bandykite vėliau.',
   'agent.error.serverAnswerTooLarge':
     'Pašto serveris atsiuntė per didelį atsakymą, kurio negalima perskaityti: veiksmas nutrauktas.',
+  'agent.error.accountOffline':
+    'Pašto serveris nepasiekiamas: prieinami tik šiame kompiuteryje jau laikomi laiškai.',
   'agent.error.oauthProviderUnreachable':
     'Prisijungimo paslaugų teikėjas nepasiekiamas. Patikrinkite tinklo ryšį ir bandykite dar kartą.',
   'agent.error.oauthProviderUnavailable':

@@ -21,6 +21,8 @@ export const accounts = {
     'Pasta serveris atbild pārāk lēni: darbība tika pārtraukta. Mēģiniet vēlreiz vēlāk.',
   'agent.error.serverAnswerTooLarge':
     'Pasta serveris nosūtīja pārāk lielu atbildi, ko nevar nolasīt: darbība tika pārtraukta.',
+  'agent.error.accountOffline':
+    'Pasta serveris nav sasniedzams: pieejams ir tikai šajā datorā jau saglabātais pasts.',
   'agent.error.oauthProviderUnreachable':
     'Pieteikšanās pakalpojuma sniedzējs nav sasniedzams. Pārbaudiet tīkla savienojumu un mēģiniet vēlreiz.',
   'agent.error.oauthProviderUnavailable':

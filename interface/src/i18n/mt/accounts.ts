@@ -23,6 +23,8 @@ export const accounts = {
     'Is-server tal-posta qed iwieġeb bil-mod wisq: l-operazzjoni twaqqfet. Erġa’ pprova aktar tard.',
   'agent.error.serverAnswerTooLarge':
     'Is-server tal-posta bagħat tweġiba kbira wisq biex tinqara: l-operazzjoni twaqqfet.',
+  'agent.error.accountOffline':
+    'Is-server tal-posta ma jistax jintlaħaq: hija disponibbli biss il-posta li diġà tinżamm fuq dan il-kompjuter.',
   'agent.error.oauthProviderUnreachable':
     'Il-fornitur tad-dħul ma jistax jintlaħaq. Iċċekkja l-konnessjoni tan-netwerk u erġa’ pprova.',
   'agent.error.oauthProviderUnavailable':

@@ -23,6 +23,8 @@ export const accounts = {
     'De mailserver antwoordt te traag: de bewerking is afgebroken. Probeer het later opnieuw.',
   'agent.error.serverAnswerTooLarge':
     'De mailserver stuurde een antwoord dat te groot is om te lezen: de bewerking is afgebroken.',
+  'agent.error.accountOffline':
+    'De mailserver is niet bereikbaar: alleen de mail die al op deze computer staat, is beschikbaar.',
   'agent.error.oauthProviderUnreachable':
     'De aanmeldprovider is niet bereikbaar. Controleer de netwerkverbinding en probeer het opnieuw.',
   'agent.error.oauthProviderUnavailable':

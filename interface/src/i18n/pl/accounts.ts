@@ -23,6 +23,8 @@ export const accounts = {
     'Serwer poczty odpowiada zbyt wolno: operacja została przerwana. Spróbuj ponownie później.',
   'agent.error.serverAnswerTooLarge':
     'Serwer poczty wysłał odpowiedź zbyt dużą, by ją odczytać: operacja została przerwana.',
+  'agent.error.accountOffline':
+    'Serwer poczty jest nieosiągalny: dostępna jest tylko poczta już zapisana na tym komputerze.',
   'agent.error.oauthProviderUnreachable':
     'Dostawca logowania jest nieosiągalny. Proszę sprawdzić połączenie sieciowe i spróbować ponownie.',
   'agent.error.oauthProviderUnavailable':

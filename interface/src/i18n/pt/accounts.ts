@@ -23,6 +23,8 @@ export const accounts = {
     'O servidor de correio está a responder demasiado devagar: a operação foi interrompida. Tente mais tarde.',
   'agent.error.serverAnswerTooLarge':
     'O servidor de correio enviou uma resposta demasiado grande para ser lida: a operação foi interrompida.',
+  'agent.error.accountOffline':
+    'Não é possível contactar o servidor de correio: só está disponível o correio já guardado neste computador.',
   'agent.error.oauthProviderUnreachable':
     'O fornecedor de início de sessão está inacessível. Verifique a ligação à rede e tente novamente.',
   'agent.error.oauthProviderUnavailable':

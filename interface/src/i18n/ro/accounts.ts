@@ -23,6 +23,8 @@ export const accounts = {
     'Serverul de e-mail răspunde prea încet: operațiunea a fost întreruptă. Încercați din nou mai târziu.',
   'agent.error.serverAnswerTooLarge':
     'Serverul de e-mail a trimis un răspuns prea mare pentru a fi citit: operațiunea a fost întreruptă.',
+  'agent.error.accountOffline':
+    'Serverul de e-mail nu poate fi contactat: este disponibil doar e-mailul deja păstrat pe acest computer.',
   'agent.error.oauthProviderUnreachable':
     'Furnizorul de autentificare nu poate fi contactat. Verificați conexiunea la rețea și încercați din nou.',
   'agent.error.oauthProviderUnavailable':

@@ -23,6 +23,8 @@ export const accounts = {
     'Poštový server odpovedá príliš pomaly: operácia bola prerušená. Skúste to neskôr.',
   'agent.error.serverAnswerTooLarge':
     'Poštový server poslal odpoveď príliš veľkú na prečítanie: operácia bola prerušená.',
+  'agent.error.accountOffline':
+    'Poštový server nie je dostupný: k dispozícii je len pošta už uložená v tomto počítači.',
   'agent.error.oauthProviderUnreachable':
     'Poskytovateľ prihlásenia je nedostupný. Skontrolujte sieťové pripojenie a skúste to znova.',
   'agent.error.oauthProviderUnavailable':

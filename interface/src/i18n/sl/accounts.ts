@@ -23,6 +23,8 @@ export const accounts = {
     'Poštni strežnik odgovarja prepočasi: postopek je bil prekinjen. Poskusite znova pozneje.',
   'agent.error.serverAnswerTooLarge':
     'Poštni strežnik je poslal prevelik odgovor, ki ga ni mogoče prebrati: postopek je bil prekinjen.',
+  'agent.error.accountOffline':
+    'Poštni strežnik ni dosegljiv: na voljo je le pošta, ki je že shranjena v tem računalniku.',
   'agent.error.oauthProviderUnreachable':
     'Ponudnik prijave ni dosegljiv. Preverite omrežno povezavo in poskusite znova.',
   'agent.error.oauthProviderUnavailable':

@@ -23,6 +23,8 @@ export const accounts = {
     'E-postservern svarar för långsamt: åtgärden avbröts. Försök igen senare.',
   'agent.error.serverAnswerTooLarge':
     'E-postservern skickade ett svar som är för stort för att läsas: åtgärden avbröts.',
+  'agent.error.accountOffline':
+    'E-postservern kan inte nås: endast den e-post som redan finns på den här datorn är tillgänglig.',
   'agent.error.oauthProviderUnreachable':
     'Inloggningsleverantören går inte att nå. Kontrollera nätverksanslutningen och försök igen.',
   'agent.error.oauthProviderUnavailable':
