@@ -180,6 +180,29 @@ test('a mailbox replaced while its folders load is dropped; a failed listing sho
   c.dispose();
 });
 
+test('a quota read while the account was not connected is read again once it is, for the shown account only', async () => {
+  const agent = scriptedAgent({ a: { INBOX: numbered(1) }, b: { INBOX: numbered(1) } });
+  const asked: string[] = [];
+  let connected = false;
+  const c = shell(async (method, params) => {
+    if (method === 'mailboxQuota') {
+      asked.push((params as { accountId: string }).accountId);
+      return connected ? { storage: { usedBytes: 1_024, limitBytes: 10_485_760 } } : null;
+    }
+    return agent.call(method, params);
+  });
+  await c.openMailbox({ shown: { id: 'a', name: 'A' }, accounts: [{ id: 'a', email: 'a@x' }] });
+  await until(() => asked.length === 1, 'the quota is read as the mailbox opens');
+  assert.equal(c.getModel().quota, null);
+  connected = true;
+  c.accountConnected('b');
+  c.accountConnected('a');
+  await until(() => c.getModel().quota !== null, 'the quota shows once the account is connected');
+  assert.deepEqual(asked, ['a', 'a']);
+  assert.deepEqual(c.getModel().quota, { storage: { usedBytes: 1_024, limitBytes: 10_485_760 } });
+  c.dispose();
+});
+
 test('in the English interface an agent failure shows the text of its kind, or the general text and the agent’s own words', async () => {
   const agent = scriptedAgent({ a: { INBOX: numbered(2) }, b: { INBOX: numbered(1) } });
   const missing =

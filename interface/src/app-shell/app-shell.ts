@@ -760,6 +760,9 @@ export function createAppShellController(options: AppShellOptions): AppShellCont
         countsSoon();
       }
     },
+    accountConnected(accountId) {
+      if (model.account?.id === accountId) void readQuotaOf(accountId);
+    },
     dispose() {
       generation += 1;
       closeList();

@@ -108,6 +108,7 @@ test('an account offline is told with its next try; one refused, with what to do
     let told!: (event: Record<string, unknown>) => void;
     const lines = new Map<string, { text: string; action?: { label: string; run(): void } }>();
     const opened: string[] = [];
+    const connected: string[] = [];
     const quiet = () => () => undefined;
     const mailboxes = mountMailboxes(
       {
@@ -138,7 +139,10 @@ test('an account offline is told with its next try; one refused, with what to do
       } as never,
       {
         list: { accounts: [], records: null },
-        controller: { setMailboxes: () => undefined } as never,
+        controller: {
+          setMailboxes: () => undefined,
+          accountConnected: (accountId: string) => connected.push(accountId),
+        } as never,
         listeners: {
           onAccountStatus: (listener: typeof told) => {
             told = listener;
@@ -213,6 +217,8 @@ test('an account offline is told with its next try; one refused, with what to do
       told(event);
       assert.deepEqual(shown(), expected, JSON.stringify(event));
     }
+    // Only an account that was offline and is connected again has its server read anew.
+    assert.deepEqual(connected, ['Cabinet']);
     // The way to type the new password opens the first refused account's settings.
     told({ accountId: 'Clinique', online: false, refused: 'auth-failed' });
     lines.get('account-refused')!.action!.run();

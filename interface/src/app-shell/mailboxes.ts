@@ -349,8 +349,11 @@ export function mountMailboxes(
 
   if (listeners) {
     listeners.onAccountStatus(({ accountId, ...status }) => {
+      const was = statuses.get(accountId);
       statuses.set(accountId, status);
       renderOffline();
+      // What the shown mailbox read of the server while it was not connected is read again.
+      if (status.online && was && !was.online) controller.accountConnected(accountId);
     });
     listeners.onAccountsChanged(() => {
       void loadAccounts()

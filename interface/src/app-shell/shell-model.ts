@@ -217,6 +217,8 @@ export interface AppShellController {
   folderTransfer(accountId: string, progress: unknown): void;
   /** A mail change in an account's inbox: the list refreshes when it shows that account. */
   mailChanged(accountId: string): void;
+  /** An account is connected again: the shown mailbox reads its quota again when it is that account's. */
+  accountConnected(accountId: string): void;
   dispose(): void;
 }
 
