@@ -19,6 +19,8 @@ constexpr std::string_view kBridge = R"JS((() => {
   const HeadersOf = Headers;
   const stringify = JSON.stringify;
   const parse = JSON.parse;
+  const settleAll = Promise.allSettled.bind(Promise);
+  const closeEvent = @CLOSE_EVENT@;
   const listeners = new Map();
   let nextId = 1;
 
@@ -66,6 +68,20 @@ constexpr std::string_view kBridge = R"JS((() => {
     }
   }
 
+  // The window is asked to close: each listener may keep what it holds (a
+  // promise it answers); the window waits, a bounded while, until all settled.
+  function closeRequested() {
+    const pending = [];
+    for (const [id, handler] of [...(listeners.get(closeEvent) || [])]) {
+      try {
+        pending.push(handler({ event: closeEvent, id, payload: null }));
+      } catch (error) {
+        console.error(error);
+      }
+    }
+    return settleAll(pending).then(() => pending.length);
+  }
+
   const win = (name, args) => invoke('window.' + name, args);
   const currentWindow = Object.freeze({
     label,
@@ -85,6 +101,7 @@ constexpr std::string_view kBridge = R"JS((() => {
     setBadgeCount: (count) => win('set_badge_count', { count: count ?? null }),
     setOverlayIcon: () => win('set_overlay_icon', {}),
     onFocusChanged: (handler) => listen('window://focus', (e) => handler(e)),
+    onCloseRequested: (handler) => listen(closeEvent, () => handler()),
   });
   const currentWebview = Object.freeze({
     label,
@@ -111,7 +128,7 @@ constexpr std::string_view kBridge = R"JS((() => {
   Object.defineProperty(window, '@GLOBAL@', { ...hidden, value: bridge });
   Object.defineProperty(window, '@INTERNALS@', {
     ...hidden,
-    value: Object.freeze({ dispatch }),
+    value: Object.freeze({ dispatch, closeRequested }),
   });
 })();
 )JS";
@@ -148,6 +165,7 @@ std::string bridge_script(std::string_view token, std::string_view window_label,
     text = replace_all(text, "@TOKEN@", json_for_script(std::string(token)));
     text = replace_all(text, "@LABEL@", json_for_script(std::string(window_label)));
     text = replace_all(text, "@PATH@", json_for_script(std::string(kBridgePath)));
+    text = replace_all(text, "@CLOSE_EVENT@", json_for_script(std::string(kCloseRequestedEvent)));
     return text;
 }
 
@@ -155,6 +173,11 @@ std::string bridge_hiding_script() {
     std::string text(kHiding);
     text = replace_all(text, "@GLOBAL@", kBridgeGlobal);
     return replace_all(text, "@INTERNALS@", kBridgeInternals);
+}
+
+std::string close_request_script() {
+    return "const b = window." + std::string(kBridgeInternals) +
+           "; return b ? b.closeRequested() : 0;";
 }
 
 std::string event_dispatch_script(std::string_view event, std::string_view payload_json) {

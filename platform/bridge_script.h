@@ -14,7 +14,11 @@
 //       startDragging(), outerPosition(), outerSize(), innerSize(),
 //       scaleFactor(), setSize({ width, height }), setPosition({ x, y }),
 //       setBackgroundColor(css), setBadgeCount(n | null), isMaximized(),
-//       isFocused(), onFocusChanged(handler) }
+//       isFocused(), onFocusChanged(handler), onCloseRequested(handler) }
+//       onCloseRequested: the window is closing (its close button, the menu's
+//       Quit, the session or the installer stopping the program); the handler
+//       may answer a promise, and the window waits for it to settle, at most
+//       kCloseWaitLimit (web_window.h), before it goes.
 //   webview.getCurrent() → { label, setBackgroundColor(css) }
 //   notification.{ isPermissionGranted(), requestPermission(), show({ title, body }) }
 
@@ -25,6 +29,8 @@ namespace platform {
 
 inline constexpr std::string_view kBridgeGlobal = "__VOLDRANE__";
 inline constexpr std::string_view kBridgeInternals = "__VOLDRANE_INTERNALS__";
+// Heard by the page when the window is asked to close; `event.listen` takes it too.
+inline constexpr std::string_view kCloseRequestedEvent = "window://close-requested";
 
 // The top frame's script; the token goes with every command it sends. The
 // object is installed only in documents of the local origin.
@@ -34,6 +40,10 @@ std::string bridge_script(std::string_view token, std::string_view window_label,
 // For every frame but the top one: the bridge globals defined as undefined,
 // not writable and not configurable, so no script there can install its own.
 std::string bridge_hiding_script();
+
+// The body of an async function that tells the top frame's close listeners
+// and answers once they all settled (at once without a bridge or listener).
+std::string close_request_script();
 
 // The script expression that delivers one event to the top frame's listeners.
 std::string event_dispatch_script(std::string_view event, std::string_view payload_json);

@@ -216,7 +216,63 @@ void on_destroy(GtkWidget*, gpointer data) {
     auto* impl = static_cast<WebWindow::Impl*>(data);
     impl->destroyed = true;
     impl->window = nullptr;
+    if (impl->close_timer != 0) g_source_remove(impl->close_timer);
+    impl->close_timer = 0;
     if (impl->closed_listener) impl->closed_listener();
+}
+
+using WeakImpl = std::weak_ptr<WebWindow::Impl>;
+
+void finish_close(const WeakImpl& weak) {
+    auto impl = weak.lock();
+    if (!impl || impl->destroyed || impl->window == nullptr) return;
+    gtk_widget_destroy(impl->window);
+}
+
+gboolean on_close_wait_over(gpointer data) {
+    const auto& weak = *static_cast<WeakImpl*>(data);
+    if (auto impl = weak.lock()) {
+        impl->close_timer = 0;
+        if (!impl->destroyed)
+            g_printerr(
+                "[voldrane] fermeture : la page n’a pas fini en %lld ms, la fenêtre se "
+                "ferme quand même\n",
+                static_cast<long long>(kCloseWaitLimit.count()));
+    }
+    finish_close(weak);
+    return G_SOURCE_REMOVE;
+}
+
+void on_close_listeners_settled(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<WeakImpl> weak(static_cast<WeakImpl*>(data));
+    GError* error = nullptr;
+    JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source),
+                                                                            result, &error);
+    // A page that failed or went away has nothing more to keep: the window goes too.
+    if (value != nullptr) g_object_unref(value);
+    if (error != nullptr) g_error_free(error);
+    // Not inside the engine's own callback: the view goes with the window.
+    run_on_main_loop([weak = *weak] { finish_close(weak); });
+}
+
+// Every close but the program's own end (the window manager's button, the
+// menu's Quit, the page's close button, a stop signal) comes here: the window
+// stays while the page keeps what it holds, then goes. A second request while
+// waiting changes nothing; the wait is bounded.
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* impl = static_cast<WebWindow::Impl*>(data);
+    if (impl->closing) return TRUE;
+    impl->closing = true;
+    if (impl->closing_listener) impl->closing_listener();
+    const WeakImpl weak = impl->weak_from_this();
+    impl->close_timer = g_timeout_add_full(
+        G_PRIORITY_DEFAULT, static_cast<guint>(kCloseWaitLimit.count()), on_close_wait_over,
+        new WeakImpl(weak), [](gpointer p) { delete static_cast<WeakImpl*>(p); });
+    const std::string body = close_request_script();
+    webkit_web_view_call_async_javascript_function(
+        impl->view, body.c_str(), static_cast<gssize>(body.size()), nullptr, nullptr, nullptr,
+        nullptr, on_close_listeners_settled, new WeakImpl(weak));
+    return TRUE;
 }
 
 GdkSeat* default_seat() {
@@ -335,6 +391,9 @@ WebWindow::CreateResult WebWindow::create(const WindowSettings& settings, const 
     g_signal_connect(impl->window, "focus-in-event", G_CALLBACK(on_focus_in), impl.get());
     g_signal_connect(impl->window, "focus-out-event", G_CALLBACK(on_focus_out), impl.get());
     g_signal_connect(impl->window, "destroy", G_CALLBACK(on_destroy), impl.get());
+    // After the other handlers, so that what watches the close (the window's
+    // state) still sees it before the window waits for the page.
+    g_signal_connect_after(impl->window, "delete-event", G_CALLBACK(on_delete), impl.get());
     return {std::unique_ptr<WebWindow>(new WebWindow(impl)), ""};
 }
 
@@ -366,6 +425,10 @@ void WebWindow::set_command_handler(CommandHandler handler) {
 
 void WebWindow::on_focus_changed(std::function<void(bool)> listener) {
     impl_->focus_listener = std::move(listener);
+}
+
+void WebWindow::on_closing(std::function<void()> listener) {
+    impl_->closing_listener = std::move(listener);
 }
 
 void WebWindow::on_closed(std::function<void()> listener) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -61,6 +62,12 @@ struct WebViewOptions {
     std::string app_name, app_version;  // reported to automation sessions
 };
 
+// How long a close waits for the page to keep what it holds (the message
+// being written) before the window goes anyway: a page or an agent that does
+// not answer must not hold the program open, and the installer's stop of a
+// running copy gives the whole program a few seconds more than this.
+inline constexpr std::chrono::milliseconds kCloseWaitLimit{3000};
+
 // Answers one command, once, from any thread. A responder that is dropped
 // without answering rejects the call, so the page never waits forever.
 class Responder {
@@ -104,6 +111,9 @@ class WebWindow {
     void add_frame_script(const std::string& source);
     void set_command_handler(CommandHandler handler);
     void on_focus_changed(std::function<void(bool focused)> listener);
+    // A close was asked and the page is told; the window is still there.
+    void on_closing(std::function<void()> listener);
+    // The window is gone.
     void on_closed(std::function<void()> listener);
     void load_start_page();
     std::string origin() const;  // "voldrane-app://localhost"
@@ -119,6 +129,9 @@ class WebWindow {
     void set_languages(const std::vector<std::string>& languages);
     void minimize();
     void toggle_maximize();
+    // Asks the window to close as its close button does: the page's close
+    // listeners are told first and the window goes once they settled, or
+    // after kCloseWaitLimit.
     void close();
     void start_dragging();
     void start_resizing(Edge edge);

@@ -31,7 +31,10 @@ struct WebWindow::Impl : std::enable_shared_from_this<Impl> {
     GtkCssProvider* css = nullptr;
     CommandHandler handler;
     std::function<void(bool)> focus_listener;
+    std::function<void()> closing_listener;
     std::function<void()> closed_listener;
+    bool closing = false;   // a close was asked; the page is keeping what it holds
+    guint close_timer = 0;  // ends the wait for the page
     bool destroyed = false;
     std::string print_title;  // names the next print's file; used once
     DropKeeper drops;         // files dragged from the desktop onto the page

@@ -280,6 +280,9 @@ int main(int argc, char** argv) {
                                [responder](const nlohmann::json& v) { responder.reject(v); }};
             return shell::invoke_handler(std::move(request), reply, commands);
         });
+    // From the close on, a later start no longer hands its arguments to this
+    // one (whose window is going while the page keeps its draft).
+    window.on_closing([&instance] { instance.owner->closing(); });
     window.on_closed([] { gtk_main_quit(); });
     // A session that ends asks politely; the window closes as by its button.
     g_unix_signal_add(

@@ -56,6 +56,14 @@ bool handle(platform::WebWindow& window, platform::CommandRequest&& request,
     } else if (request.name == "seen") {
         std::lock_guard lock(seen_lock);
         responder.resolve(seen);
+    } else if (request.name == "keep") {
+        // What the page keeps on its way out, on the output the tests read.
+        const auto& args = request.json;
+        std::string text = args.is_object() && args.contains("text") && args["text"].is_string()
+                               ? args["text"].get<std::string>()
+                               : std::string();
+        g_printerr("[bridge-check] gardé : %s\n", text.c_str());
+        responder.resolve(nullptr);
     } else if (request.name == "fail") {
         responder.reject("échec voulu");
     } else if (request.name == "never") {

@@ -10,7 +10,7 @@ import { createInterface } from 'node:readline';
 import { pathToFileURL } from 'node:url';
 import { promisify } from 'node:util';
 import { builtProgram } from './shell-window.ts';
-import { workstationWindow } from './x-keyboard.ts';
+import { findXWindow } from './x-window.ts';
 
 const run = promisify(execFile);
 
@@ -30,7 +30,7 @@ export async function dragFilesOnto(
   point: { x: number; y: number },
   ms = 60_000,
 ): Promise<{ accepted: boolean; asked: boolean }> {
-  const { window, env } = await workstationWindow(home);
+  const { id: window, env } = await findXWindow(home);
   const geometry = await run('xdotool', ['getwindowgeometry', '--shell', window], { env });
   const origin = Object.fromEntries(
     geometry.stdout

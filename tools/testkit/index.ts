@@ -80,8 +80,17 @@ export {
   type ShellWindow,
   type ShellWindowOptions,
 } from './shell-window.ts';
-export { missingXKeyboard, pressXKeys, workstationWindow } from './x-keyboard.ts';
+export { missingXKeyboard, pressXKeys } from './x-keyboard.ts';
 export { DRAG_SOURCE, dragFilesOnto } from './desktop-drag.ts';
+export {
+  closeXWindow,
+  findXWindow,
+  missingXWindow,
+  programsIn,
+  SHELL_PROGRAM,
+  waitForProgramEnd,
+  type XWindow,
+} from './x-window.ts';
 export {
   NOTIFICATION_SERVER,
   startNotificationServer,

@@ -1,12 +1,13 @@
 // The composer of the mail view over the application shell: the account it
-// writes from is the one shown (none in the unified view), and a snoozed
-// message leaves the list.
+// writes from is the one shown (none in the unified view), a snoozed message
+// leaves the list, and the window's close waits for the draft to be kept.
 
 import type { AppShellController } from '../app-shell/app-shell.ts';
 import type { Frame } from '../app-shell/frame.ts';
 import { UNIFIED_ID } from '../app-shell/mailbox-choice.ts';
 import { mountComposeBar, type MountedCompose } from '../compose/compose-bar.ts';
 import type { AgentClient } from '../host/agent-client.ts';
+import { keepBeforeClose } from '../host/desktop.ts';
 import type { MountContext } from '../host/mount-context.ts';
 import type { MailtoQueue } from '../mail/mailto.ts';
 import type { PageSettings } from '../settings/page-settings.ts';
@@ -25,7 +26,7 @@ export function mountCompose(
   },
 ): MountedCompose {
   const { shell } = options;
-  return mountComposeBar(context, frame, {
+  const mounted = mountComposeBar(context, frame, {
     ...options,
     shell: {
       shownAccountId: () => {
@@ -36,4 +37,14 @@ export function mountCompose(
       subscribe: (listener) => shell.subscribe(listener),
     },
   });
+  if (!context.bridge) return mounted;
+  // The window closes only once the message being written is kept.
+  const unlisten = keepBeforeClose(context.bridge, () => mounted.controller.flushDraft());
+  return {
+    ...mounted,
+    stop() {
+      mounted.stop();
+      void unlisten.then((stop) => stop());
+    },
+  };
 }

@@ -446,9 +446,12 @@ test('a copy that fails while the draft is being saved leaves the draft stored a
   );
 });
 
-test('a draft deleted while a save of it is under way is not kept', async () => {
-  const { controller, agent } = setup(0);
-  const target = agent as unknown as { draftSave(p: unknown): Promise<void> };
+/**
+ * Holds the agent's draft saves until `release`: `saving` settles when the first one reaches
+ * the agent.
+ */
+function holdDraftSaves(agent: unknown): { saving: Promise<void>; release: () => void } {
+  const target = agent as { draftSave(p: unknown): Promise<void> };
   const save = target.draftSave;
   let release = () => {};
   const held = new Promise<void>((resolve) => (release = resolve));
@@ -456,10 +459,16 @@ test('a draft deleted while a save of it is under way is not kept', async () => 
   const saving = new Promise<void>((resolve) => (reached = resolve));
   target.draftSave = async (p) => {
     reached();
-    // The save reaches the agent only after the user deleted the draft.
     await held;
     await save(p);
   };
+  return { saving, release };
+}
+
+test('a draft deleted while a save of it is under way is not kept', async () => {
+  const { controller, agent } = setup(0);
+  // The save reaches the agent only after the user deleted the draft.
+  const { saving, release } = holdDraftSaves(agent);
   controller.newMessage();
   const values: Record<string, string> = { subject: 'Résultats', bodyHtml: 'confidentiel' };
   await controller.handleAction(
@@ -474,6 +483,79 @@ test('a draft deleted while a save of it is under way is not kept', async () => 
   await Promise.all([saved, deleted]);
   assert.equal(controller.getModel().compose, null);
   assert.deepEqual(await agent.draftList({}), []);
+});
+
+test('before the window closes the editor keeps what it holds, and nothing for a message left untouched', async () => {
+  const cases: {
+    name: string;
+    /** What happened to the message before the close. */
+    before: (
+      controller: ReturnType<typeof setup>['controller'],
+      target: { draftSave(p: unknown): Promise<void> },
+    ) => Promise<(() => void) | void>;
+    kept: string[];
+  }[] = [
+    {
+      name: 'a save under way when the close comes',
+      before: async (controller, target) => {
+        const { saving, release } = holdDraftSaves(target);
+        await type(controller, 'Bilan');
+        void controller.handleAction('save-draft', () => null, null);
+        await saving;
+        return release;
+      },
+      kept: ['Bilan'],
+    },
+    {
+      name: 'a save the agent refused a moment before',
+      before: async (controller, target) => {
+        const save = target.draftSave;
+        target.draftSave = async () => {
+          target.draftSave = save;
+          throw new Error('agent occupé');
+        };
+        await type(controller, 'Bilan');
+        await controller.handleAction('save-draft', () => null, null);
+      },
+      kept: ['Bilan'],
+    },
+    {
+      name: 'text typed since the last save',
+      before: async (controller) => {
+        await type(controller, 'Bilan');
+        await controller.handleAction('save-draft', () => null, null);
+        await type(controller, 'Bilan complet');
+      },
+      kept: ['Bilan complet'],
+    },
+    { name: 'a new message left untouched', before: async () => undefined, kept: [] },
+  ];
+  const type = (controller: ReturnType<typeof setup>['controller'], subject: string) =>
+    controller.handleAction(
+      'compose.input',
+      () => null,
+      (name) => ({ subject, bodyHtml: 'Résultats joints.' })[name] ?? null,
+    );
+  for (const c of cases) {
+    const { controller, agent } = setup(0);
+    controller.newMessage();
+    const release = await c.before(
+      controller,
+      agent as unknown as { draftSave(p: unknown): Promise<void> },
+    );
+    // What the drafts hold at the moment the close may go on.
+    const kept = controller
+      .flushDraft()
+      .then(async () =>
+        ((await agent.draftList({})) as { fields: { subject: string } }[]).map(
+          (d) => d.fields.subject,
+        ),
+      );
+    // The page has its turn before a held save reaches the agent.
+    await new Promise((resolve) => setImmediate(resolve));
+    release?.();
+    assert.deepEqual(await kept, c.kept, c.name);
+  }
 });
 
 test('a reply typed in the editor sends its quoted original marked "> " in the text part', async () => {

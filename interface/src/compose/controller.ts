@@ -776,10 +776,14 @@ export function createComposeController(options: ComposeOptions) {
       session.errorMessage = text;
       notify();
     },
-    /** Saves a pending automatic save at once (the page is hidden or leaving). */
-    flushDraft(): Promise<void> {
-      if (autosave === null || !session) return Promise.resolve();
-      return saveNow().catch(() => undefined);
+    /**
+     * Keeps what the editor holds at once (the page is hidden, the window closes): after any
+     * save under way, the text changed since the last save (whose automatic save may not have
+     * come yet, or failed). Answers once it is kept or refused.
+     */
+    async flushDraft(): Promise<void> {
+      await saves(async () => undefined);
+      await keepDraft();
     },
     /** For the failing-copy tests and the runners: one copy through the agent. */
     sendCopy: async (accountId: string, copy: ComposeDraft, taskId?: string): Promise<void> =>

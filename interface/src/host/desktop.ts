@@ -1,5 +1,6 @@
-// Small desktop bridges: saving a file, the composing flag, external links,
-// pending mailto links and the unread badge.
+// Small desktop bridges: saving a file, the composing flag, what is kept
+// before the window closes, external links, pending mailto links and the
+// unread badge.
 
 import type { AgentClient } from './agent-client.ts';
 import type { ShellBridge, ShellWindow } from './shell-bridge.ts';
@@ -50,6 +51,20 @@ export function watchComposing(doc: Document, bridge: ShellBridge): () => void {
   const observer = new (doc.defaultView?.MutationObserver ?? MutationObserver)(report);
   observer.observe(doc, { childList: true, subtree: true });
   return () => observer.disconnect();
+}
+
+/** Heard when the shell's window is asked to close (its button, the menu, a stop of the program). */
+export const WINDOW_CLOSE_EVENT = 'window://close-requested';
+
+/**
+ * Runs `keep` when the window is asked to close: the window stays until the promise settles
+ * (within the shell's bound), so what it keeps reaches the agent first. Answers the removal.
+ */
+export function keepBeforeClose(
+  bridge: ShellBridge,
+  keep: () => Promise<void>,
+): Promise<() => void> {
+  return bridge.listen(WINDOW_CLOSE_EVENT, () => keep()).catch(() => () => undefined);
 }
 
 /** Links that open a new browsing context go to the system browser through the agent. */

@@ -25,8 +25,11 @@ export interface ShellWindow {
 
 export interface ShellBridge {
   invoke(command: string, args?: unknown, options?: InvokeOptions): Promise<unknown>;
-  /** Listens to a named event; the handler gets the event's payload. Answers the removal. */
-  listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
+  /**
+   * Listens to a named event; the handler gets the event's payload (the window's close waits
+   * for the promise a close listener answers). Answers the removal.
+   */
+  listen(event: string, handler: (payload: unknown) => unknown): Promise<() => void>;
   currentWindow(): ShellWindow | null;
   currentWebview(): {
     setBackgroundColor(color: string): Promise<unknown>;
@@ -39,7 +42,7 @@ interface RawBridge {
   event: {
     listen: (
       event: string,
-      handler: (message: { payload: unknown }) => void,
+      handler: (message: { payload: unknown }) => unknown,
     ) => Promise<() => void>;
   };
   window?: { getCurrent?: () => ShellWindow };
