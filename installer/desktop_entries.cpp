@@ -22,26 +22,12 @@ namespace installer {
 
 namespace {
 
-// The desktop folder named in user-dirs.dirs ("$HOME/..." or absolute),
-// else ~/Desktop.
+// The desktop folder named in user-dirs.dirs, else ~/Desktop.
 std::optional<fs::path> desktop_folder(const platform::EnvReader& env) {
     auto home = env("HOME");
     if (!home || home->empty() || (*home)[0] != '/') return std::nullopt;
-    fs::path config = fs::path(*home) / ".config";
-    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty() && (*xdg)[0] == '/') config = *xdg;
-    fs::path folder = fs::path(*home) / "Desktop";
-    std::ifstream dirs(config / "user-dirs.dirs");
-    std::string line;
-    while (std::getline(dirs, line)) {
-        const std::string key = "XDG_DESKTOP_DIR=\"";
-        if (!line.starts_with(key) || line.back() != '"') continue;
-        std::string value = line.substr(key.size(), line.size() - key.size() - 1);
-        if (value.starts_with("$HOME/")) {
-            folder = fs::path(*home) / value.substr(6);
-        } else if (value.starts_with("/")) {
-            folder = value;
-        }
-    }
+    fs::path folder =
+        platform::user_dirs_folder(env, "XDG_DESKTOP_DIR").value_or(fs::path(*home) / "Desktop");
     std::error_code ec;
     // A desktop that is the home itself holds no icons.
     if (!fs::is_directory(folder, ec) || fs::equivalent(folder, *home, ec)) return std::nullopt;
@@ -192,6 +178,8 @@ std::string exec_argument(const std::string& path) {
     return entry_string(argument);
 }
 
+// The entries name no working folder: the program's own would receive what
+// is saved or printed by a relative name, and lose it with an uninstall.
 std::string application_entry(const fs::path& target) {
     return "[Desktop Entry]\n"
            "Type=Application\n"
@@ -201,9 +189,6 @@ std::string application_entry(const fs::path& target) {
            "Exec=" +
            exec_argument((target / kShellName).string()) +
            " %u\n"
-           "Path=" +
-           entry_string(target.string()) +
-           "\n"
            "Icon=voldrane\n"
            "Terminal=false\n"
            "Categories=Network;Email;\n"
@@ -219,9 +204,6 @@ std::string uninstall_entry(const fs::path& target) {
            "Exec=" +
            exec_argument((target / kUninstallerName).string()) +
            " --desinstaller\n"
-           "Path=" +
-           entry_string(target.string()) +
-           "\n"
            "Icon=voldrane\n"
            "Terminal=false\n"
            "Categories=Settings;\n"

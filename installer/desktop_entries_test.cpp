@@ -133,6 +133,9 @@ TEST(DesktopEntries, EntriesAreValidAndGoAwayWithTheUninstall) {
     EXPECT_NE(text.find("MimeType=x-scheme-handler/mailto;"), std::string::npos);
     EXPECT_NE(text.find("Exec=\"" + target.string() + "/voldrane-desktop\" %u"), std::string::npos);
     EXPECT_NE(read_text(uninstall).find("desinstaller\" --desinstaller"), std::string::npos);
+    // Neither starts in the program's folder, which an uninstall removes with all it holds.
+    for (const auto& path : {entry, uninstall, on_desktop})
+        EXPECT_EQ(read_text(path).find("\nPath="), std::string::npos) << path;
     // English first, French for French menus.
     EXPECT_NE(text.find("\nComment=Secure health messaging\nComment[fr]=Messagerie sécurisée de "
                         "santé\n"),

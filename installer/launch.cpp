@@ -4,6 +4,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 
@@ -30,7 +31,11 @@ std::optional<std::string> start_detached(const fs::path& program,
         posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
                                          0);
     }
-    posix_spawn_file_actions_addchdir_np(&actions, program.parent_path().c_str());
+    // In the user's home, never in the program's folder: what the program
+    // writes by a relative name must not go with its next uninstall.
+    const char* home = std::getenv("HOME");
+    const std::string folder = home != nullptr && home[0] == '/' ? home : "/";
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     std::vector<std::string> texts{program.string()};
     texts.insert(texts.end(), args.begin(), args.end());

@@ -15,8 +15,9 @@ namespace installer {
 // /proc/self/exe; nothing when the system does not say.
 std::optional<std::filesystem::path> own_path();
 
-// Starts the program in a session of its own (it outlives this one), in its
-// folder, its streams on /dev/null; the system's error text when it cannot.
+// Starts the program in a session of its own (it outlives this one), in the
+// user's home folder, its streams on /dev/null; the system's error text when
+// it cannot.
 std::optional<std::string> start_detached(const std::filesystem::path& program,
                                           const std::vector<std::string>& args);
 

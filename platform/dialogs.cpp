@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "platform/known_folders.h"
 #include "platform/web_window.h"
 
 namespace platform {
@@ -11,6 +12,10 @@ void save_file_dialog(GtkWindow* parent, const std::string& proposed_name, SaveC
         "Enregistrer sous", parent, GTK_FILE_CHOOSER_ACTION_SAVE, "_Enregistrer", "_Annuler");
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    // Opened on the user's documents, never on the working folder (which may
+    // be the program's own, emptied by an uninstall).
+    if (auto folder = documents_folder())
+        gtk_file_chooser_set_current_folder(chooser, folder->c_str());
     gtk_file_chooser_set_current_name(chooser, proposed_name.c_str());
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     auto* callback = new SaveChoice(std::move(done));

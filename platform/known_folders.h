@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -29,6 +30,18 @@ struct KnownFoldersResult {
 };
 
 KnownFoldersResult known_folders(const std::string& app_id, const EnvReader& env = process_env());
+
+// The folder user-dirs.dirs (in the configuration home) names for `key`
+// ("XDG_DESKTOP_DIR", "XDG_DOCUMENTS_DIR"…), given as "$HOME/…" or absolute;
+// the last such line counts. Nothing when it names none, or without an
+// absolute HOME.
+std::optional<std::filesystem::path> user_dirs_folder(const EnvReader& env, std::string_view key);
+
+// Where what the user makes goes unless they choose another place (a printed
+// document, a saved attachment): the Documents folder user-dirs.dirs names
+// when it is a folder, else the home folder; always absolute, nothing without
+// an absolute HOME. Never the program's folder or the working folder.
+std::optional<std::filesystem::path> documents_folder(const EnvReader& env = process_env());
 
 // Keeps what the program writes to the user alone, whatever the session's
 // umask: files and folders made from now on by this process and its children

@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "platform/test_support.h"
 
@@ -42,6 +44,49 @@ TEST(KnownFolders, WithoutAnyHomeItIsAnError) {
     auto result = platform::known_folders("app", env_of({{"HOME", "relative"}}));
     EXPECT_FALSE(result.folders);
     EXPECT_FALSE(result.error.empty());
+}
+
+TEST(KnownFolders, WhatTheUserMakesGoesToTheirDocumentsFolderElseToTheirHome) {
+    platform::testing::TempFolder temp("voldrane-documents-");
+    const auto home = temp.path / "ana";
+    const auto elsewhere = temp.path / "dossiers partagés";
+    std::filesystem::create_directories(home / "Documents médicaux");
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::create_directories(temp.path / "cfg");
+    struct Documents {
+        std::string why;
+        std::string user_dirs;  // what user-dirs.dirs holds, none when empty
+        std::map<std::string, std::string> env;
+        std::optional<std::filesystem::path> folder;
+    };
+    const std::map<std::string, std::string> at_home{{"HOME", home.string()}};
+    const std::vector<Documents> cases = {
+        {"no user-dirs.dirs", "", at_home, home},
+        {"a folder under the home",
+         "XDG_DESKTOP_DIR=\"$HOME/Bureau\"\nXDG_DOCUMENTS_DIR=\"$HOME/Documents médicaux\"\n",
+         at_home, home / "Documents médicaux"},
+        {"an absolute folder", "XDG_DOCUMENTS_DIR=\"" + elsewhere.string() + "\"\n", at_home,
+         elsewhere},
+        {"a folder that does not exist", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", at_home, home},
+        {"a relative name", "XDG_DOCUMENTS_DIR=\"Documents médicaux\"\n", at_home, home},
+        {"the home itself", "XDG_DOCUMENTS_DIR=\"$HOME\"\n", at_home, home},
+        {"the configuration home's file",
+         "XDG_DOCUMENTS_DIR=\"$HOME/Documents médicaux\"\n",
+         {{"HOME", home.string()}, {"XDG_CONFIG_HOME", (temp.path / "cfg").string()}},
+         home / "Documents médicaux"},
+        {"no absolute home", "", {{"HOME", "ana"}}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const auto& config : {home / ".config", temp.path / "cfg"})
+            std::filesystem::remove(config / "user-dirs.dirs");
+        const auto config =
+            c.env.contains("XDG_CONFIG_HOME") ? temp.path / "cfg" : home / ".config";
+        if (!c.user_dirs.empty()) {
+            std::filesystem::create_directories(config);
+            std::ofstream(config / "user-dirs.dirs") << c.user_dirs;
+        }
+        EXPECT_EQ(platform::documents_folder(env_of(c.env)), c.folder) << c.why;
+    }
 }
 
 TEST(KnownFolders, KeptPrivateWhateverTheUmaskAndWhatAnEarlierVersionLeftOpen) {

@@ -24,8 +24,13 @@ std::string print_file_basename(std::string_view title) {
     return out;
 }
 
-GtkPrintSettings* print_settings_for_title(std::string_view title) {
+GtkPrintSettings* print_settings_for_title(std::string_view title,
+                                           const std::optional<std::filesystem::path>& folder) {
     GtkPrintSettings* settings = gtk_print_settings_new();
+    // Without a folder the toolkit writes into the working folder, which may
+    // be the program's own and go with its uninstall.
+    if (folder && folder->is_absolute())
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folder->c_str());
     std::string name = print_file_basename(title);
     if (!name.empty())
         gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_BASENAME, name.c_str());

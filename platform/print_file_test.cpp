@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,12 +45,25 @@ TEST(PrintFile, ALongSubjectIsCutAtACharactersEdge) {
 }
 
 TEST(PrintFile, TheSettingsNameTheOutputAfterTheTitleOrLeaveTheToolkitsName) {
-    GtkPrintSettings* named = print_settings_for_title("Bilan / mars");
+    GtkPrintSettings* named = print_settings_for_title("Bilan / mars", std::nullopt);
     EXPECT_STREQ(gtk_print_settings_get(named, GTK_PRINT_SETTINGS_OUTPUT_BASENAME), "Bilan mars");
     g_object_unref(named);
-    GtkPrintSettings* untitled = print_settings_for_title("\n");
+    GtkPrintSettings* untitled = print_settings_for_title("\n", std::nullopt);
     EXPECT_EQ(gtk_print_settings_get(untitled, GTK_PRINT_SETTINGS_OUTPUT_BASENAME), nullptr);
     g_object_unref(untitled);
+}
+
+TEST(PrintFile, TheOutputGoesIntoTheFolderGivenNeverARelativeOne) {
+    const std::vector<std::pair<std::optional<std::filesystem::path>, const char*>> cases = {
+        {std::filesystem::path("/home/ana/Documents médicaux"), "/home/ana/Documents médicaux"},
+        {std::filesystem::path("Documents"), nullptr},
+        {std::nullopt, nullptr},
+    };
+    for (const auto& [folder, expected] : cases) {
+        GtkPrintSettings* settings = print_settings_for_title("Bilan", folder);
+        EXPECT_STREQ(gtk_print_settings_get(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR), expected);
+        g_object_unref(settings);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/web_window.h"
 
 #include "platform/bridge_script.h"
+#include "platform/known_folders.h"
 #include "platform/navigation.h"
 #include "platform/notifications.h"
 #include "platform/plain_keys.h"
@@ -166,10 +167,10 @@ gboolean on_show_notification(WebKitWebView*, WebKitNotification* notification, 
 }
 
 // The engine's own dialog runs; it only proposes the file name of the title
-// the page gave for this print.
+// the page gave for this print, in the user's documents folder.
 gboolean on_print(WebKitWebView*, WebKitPrintOperation* operation, gpointer data) {
     auto* impl = static_cast<WebWindow::Impl*>(data);
-    GtkPrintSettings* settings = print_settings_for_title(impl->print_title);
+    GtkPrintSettings* settings = print_settings_for_title(impl->print_title, documents_folder());
     impl->print_title.clear();
     webkit_print_operation_set_print_settings(operation, settings);
     g_object_unref(settings);

@@ -1,7 +1,7 @@
 // voldrane-bridge-check: the real window, local origin and bridge around a
 // small test page, with a few commands of its own. The end-to-end tests
 // drive it through WebDriver; it is not part of the product.
-//   voldrane-bridge-check [--automation] [--policy TEXT]
+//   voldrane-bridge-check [--automation] [--policy TEXT] [--start PAGE]
 #include <gtk/gtk.h>
 
 #include <chrono>
@@ -80,12 +80,15 @@ int main(int argc, char** argv) {
     gtk_init(&argc, &argv);
     bool automation = false;
     std::string policy = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+    std::string start_page = "index.html";
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--automation") {
             automation = true;
         } else if (arg == "--policy" && i + 1 < argc) {
             policy = argv[++i];
+        } else if (arg == "--start" && i + 1 < argc) {
+            start_page = argv[++i];
         }
     }
     auto folders = platform::known_folders("eu.voldrane.bridge-check");
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
     settings.min_width = 400;
     settings.min_height = 300;
     settings.background = {13, 16, 22, 255};
+    settings.start_page = start_page;
     platform::LocalOrigin origin;
     origin.files = &platform_test_page();
     origin.content_security_policy = policy;

@@ -54,10 +54,15 @@ export interface XWindow {
 }
 
 /**
- * The visible window of `program` whose home is `home`, looked for until the
- * program shows one (a start takes its time on a loaded machine).
+ * The visible window of `program` whose home is `home` (the first whose title
+ * `titled` accepts, when given), looked for until the program shows one (a
+ * start, or a dialog, takes its time on a loaded machine).
  */
-export async function findXWindow(home: string, program = SHELL_PROGRAM): Promise<XWindow> {
+export async function findXWindow(
+  home: string,
+  program = SHELL_PROGRAM,
+  titled?: (title: string) => boolean,
+): Promise<XWindow> {
   const until = Date.now() + 120_000;
   let env: NodeJS.ProcessEnv = process.env;
   for (;;) {
@@ -68,8 +73,15 @@ export async function findXWindow(home: string, program = SHELL_PROGRAM): Promis
         ['search', '--onlyvisible', '--pid', String(found.pid)],
         { env },
       ).catch(() => ({ stdout: '' }));
-      const id = stdout.trim().split('\n')[0] ?? '';
-      if (id) return { id, pid: found.pid, env };
+      for (const id of stdout.trim().split('\n').filter(Boolean)) {
+        if (titled) {
+          const { stdout: title } = await run('xdotool', ['getwindowname', id], { env }).catch(
+            () => ({ stdout: '' }),
+          );
+          if (!titled(title.trim())) continue;
+        }
+        return { id, pid: found.pid, env };
+      }
     }
     if (Date.now() > until)
       throw new Error(`no visible window of ${program} in ${home} on ${env.DISPLAY}`);
