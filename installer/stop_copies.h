@@ -1,8 +1,9 @@
 #pragma once
 
 // Ends every process of this user that runs a program from inside a folder
-// (the shell and both agents of an installed version): asks them to end,
-// waits, then ends the rest by force.
+// (the shell and both agents of an installed version): asks those started
+// from outside to end (the shell, which keeps the page's draft and stops its
+// agents itself), then what they left, waits, then ends the rest by force.
 
 #include <sys/types.h>
 
@@ -16,8 +17,12 @@ namespace installer {
 // process is never among them.
 std::vector<pid_t> processes_running_from(const std::filesystem::path& folder);
 
-// SIGTERM to each, polls every 250 ms up to `grace`, then SIGKILL to those
-// still running from the folder.
+// Of `running`, those whose parent is not among them.
+std::vector<pid_t> started_from_outside(const std::vector<pid_t>& running);
+
+// SIGTERM to those started from outside, a poll until they ended; SIGTERM to
+// those still running from the folder, a poll; SIGKILL to those still there
+// once `grace` has passed since the start.
 void stop_running_copies(const std::filesystem::path& folder,
                          std::chrono::milliseconds grace = std::chrono::seconds(8));
 

@@ -3,8 +3,9 @@
 // programs at work (the agent starting PRAVELON, whose page answers, PRAVELON's
 // `--segur-demo` sandbox, an embedding model folder loaded by the carried
 // runtime), the installed workstation started, an upgrade while it runs (the
-// update path's switches), a failed update that keeps the workstation, and
-// the uninstall, after which only the user's own data remains.
+// update path's switches), a reinstall while a message is being written, a
+// failed update that keeps the workstation, and the uninstall, after which
+// only the user's own data remains.
 import assert from 'node:assert/strict';
 import { execFile, spawn, spawnSync } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
@@ -22,6 +23,7 @@ import { join, relative } from 'node:path';
 import { promisify } from 'node:util';
 import { after, before, describe, test } from 'node:test';
 import { writeTinyModel } from '../../agent/src/search/tiny-model.ts';
+import { resumeDraft, typeNewMessage } from '../../interface/e2e/composer-steps.ts';
 import { fr } from '../../interface/src/i18n/fr/index.ts';
 import {
   agentLog,
@@ -29,9 +31,11 @@ import {
   freePort,
   holdFixedPort,
   missingProgram,
+  saveImapAccount,
   shellHomeEnv,
   skipUnlessPresent,
   startShellWindow,
+  startTestMailServers,
   startXvfb,
   tempDir,
   waitFor,
@@ -245,6 +249,8 @@ describe('the installer on a user account', { skip }, () => {
       readFileSync(join(home.path, 'data', 'applications', 'voldrane.desktop'), 'utf8'),
       /^MimeType=x-scheme-handler\/mailto;$/m,
     );
+    // No entry starts a program in its own folder, which the uninstall removes with all it holds.
+    for (const entry of entries) assert.doesNotMatch(readFileSync(entry, 'utf8'), /^Path=/m, entry);
     assert.deepEqual(defaultMailPrograms(env, system), defaultBefore);
     // Menus in English and in French, and the icon at the sizes menus and panels ask for.
     assert.match(
@@ -577,13 +583,68 @@ print(len(infos))
           !existsSync(`/proc/${pid}/exe`) || !readlinkSync(`/proc/${pid}/exe`).startsWith(target),
           `${pid} still runs`,
         );
-      // ...and "/R" started the new one.
+      // ...and "/R" started the new one, in the user's home rather than the program's folder.
       await until(() => runningFrom(target).some((pid) => !running.includes(pid)), 'the new shell');
+      for (const pid of runningFrom(target).filter((pid) => !running.includes(pid)))
+        assert.equal(readlinkSync(`/proc/${pid}/cwd`), home.path);
     } finally {
       await window.stop().catch(() => {});
     }
     for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
     await until(() => runningFrom(target).length === 0, 'the shell to end on SIGTERM');
+  });
+
+  test('a reinstall while a message is being written keeps it among the drafts', async () => {
+    const user = { user: 'lemaire', password: 'secret-lemaire' };
+    const servers = await startTestMailServers({
+      users: [user],
+      prefix: 'voldrane-installer-mail-',
+    });
+    const windowEnv = {
+      ...shellHomeEnv(home.path),
+      XDG_STATE_HOME: join(home.path, 'state'),
+      NODE_EXTRA_CA_CERTS: servers.ca.certFile,
+    };
+    const message = {
+      subject: 'Compte rendu de consultation',
+      body: 'Tension normale, bilan à refaire dans trois mois.',
+    };
+    try {
+      const writing = await startShellWindow({
+        binary: join(target, 'voldrane-desktop'),
+        env: windowEnv,
+      });
+      try {
+        await waitFor(writing.session, "document.getElementById('app') !== null");
+        await saveImapAccount(writing.session, servers, {
+          id: 'account_lemaire',
+          user,
+          displayName: 'Cabinet Lemaire',
+          email: 'cabinet@lemaire.example',
+        });
+        await writing.session.navigate('voldrane-app://localhost/');
+        await typeNewMessage(writing.session, message);
+        // At once, before the automatic save: the install stops the running copy to replace it.
+        const { stdout } = await run(installer, ['/S'], { env });
+        assert.match(stdout, /100 % VOLDRANE est installé\./);
+        assert.deepEqual(runningFrom(target), []);
+      } finally {
+        await writing.stop().catch(() => {});
+      }
+      const next = await startShellWindow({
+        binary: join(target, 'voldrane-desktop'),
+        env: windowEnv,
+      });
+      try {
+        assert.deepEqual(await resumeDraft(next.session, message.subject), message);
+      } finally {
+        await next.stop().catch(() => {});
+      }
+    } finally {
+      for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
+      await until(() => runningFrom(target).length === 0, 'the workstation to end');
+      await servers.stop();
+    }
   });
 
   test('a failed update says so, exits non-zero, and starts the workstation still in place', async () => {

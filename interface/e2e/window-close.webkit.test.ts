@@ -23,31 +23,13 @@ import {
   startShellWindow,
   startTestMailServers,
   tempDir,
-  waitFor,
   waitForAccountSetup,
   waitForProgramEnd,
-  type BrowserSession,
   type TestMailServers,
 } from '@voldrane/testkit';
+import { resumeDraft, typeNewMessage } from './composer-steps.ts';
 
 const user = { user: 'lemaire', password: 'secret-lemaire' };
-const EDITOR = 'form[data-form="compose"]';
-const DRAFTS = '[data-role="drafts"]';
-
-/** Types the text with the keyboard, key after key, into the element the selector finds. */
-async function typeInto(session: BrowserSession, selector: string, text: string): Promise<void> {
-  await session.run(`document.querySelector(args[0]).focus();`, selector);
-  await session.actions([
-    {
-      type: 'key',
-      id: 'keyboard',
-      actions: [...text].flatMap((value) => [
-        { type: 'keyDown', value },
-        { type: 'keyUp', value },
-      ]),
-    },
-  ]);
-}
 
 describe(
   'the message being written when the program goes',
@@ -122,15 +104,7 @@ describe(
             env,
           });
           try {
-            const page = writing.session;
-            await waitFor(
-              page,
-              `document.querySelector('[data-action="compose.new"]')?.disabled === false`,
-            );
-            await page.run(`document.querySelector('[data-action="compose.new"]').click();`);
-            await waitFor(page, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`);
-            await typeInto(page, `${EDITOR} input[name="subject"]`, subject);
-            await typeInto(page, `${EDITOR} [data-name="bodyHtml"]`, body);
+            await typeNewMessage(writing.session, { subject, body });
             // At once: the automatic save is still to come.
             await c.close();
             await waitForProgramEnd(home.path);
@@ -140,26 +114,7 @@ describe(
 
           const next = await startShellWindow({ homePrefix: 'voldrane-window-close-unused-', env });
           try {
-            const page = next.session;
-            await waitFor(page, `document.querySelector('${DRAFTS}')`);
-            await page.run(
-              `const drafts = document.querySelector(args[0]);
-               drafts.open = true;
-               const line = [...drafts.querySelectorAll('li')].find((li) => li.textContent.includes(args[1]));
-               line.querySelector('[data-action="draft.resume"]').click();`,
-              DRAFTS,
-              subject,
-            );
-            await waitFor(page, `document.querySelector('${EDITOR} [data-name="bodyHtml"]')`);
-            assert.deepEqual(
-              await page.run(
-                `const form = document.querySelector(args[0]);
-                 return [form.querySelector('input[name="subject"]').value,
-                         form.querySelector('[data-name="bodyHtml"]').innerText.trim()];`,
-                EDITOR,
-              ),
-              [subject, body],
-            );
+            assert.deepEqual(await resumeDraft(next.session, subject), { subject, body });
           } finally {
             await next.stop();
           }
