@@ -1,5 +1,5 @@
 import { OfflineCache } from '../cache/offline-cache.ts';
-import { messageSummary, SUMMARY_COLUMNS, type MessageRow } from '../messages/summaries.ts';
+import { announceArrivals } from './arrivals.ts';
 import { DeferredQueue } from '../deferred/deferred-actions.ts';
 import { ENVELOPE_BATCH, syncFolderEnvelopes } from '../cache/envelope-sync.ts';
 import { prefetchNewest } from '../cache/bodies.ts';
@@ -13,8 +13,7 @@ import type { Sender } from '../mail/smtp-transport.ts';
 import { releaseWhenQuiet } from '../runtime/memory-at-rest.ts';
 import type { AccountStores } from '../stores/account-files.ts';
 import { waitForRoom } from '../stores/disk-full.ts';
-import { moveBodiesOutOfRows } from '../cache/body-store.ts';
-import { backgroundPause } from '../search/foreground.ts';
+import { scheduleWorkAtRest } from './work-at-rest.ts';
 import {
   AccountOpenError,
   accountOpenError,
@@ -27,7 +26,7 @@ import {
 } from './errors.ts';
 import { FirstSync } from './first-sync.ts';
 import { FolderWatches } from './folder-watches.ts';
-import { callOnServer, KeptQuota } from './server-call.ts';
+import { AttachWaits, callOnServer, KeptQuota } from './server-call.ts';
 import {
   CHECK_EVERY_MS,
   reconnectDelay,
@@ -79,8 +78,7 @@ export class MailSession {
   #scheduledAttempt = 0;
   /** Set while a reconnection connects and logs in (before it resynchronises). */
   #connecting = false;
-  /** Calls waiting for the connection a reconnection makes. */
-  readonly #attachWaiters = new Set<(connection: SessionConnection | null) => void>();
+  readonly #attachWaits = new AttachWaits();
   #smtpSize: number | null | undefined;
   #sender: Sender | null = null;
   readonly #folderSyncs = new Map<
@@ -199,50 +197,13 @@ export class MailSession {
     const delay = this.#options.indexDelayMs ?? INDEX_START_MS;
     this.searchIndex.scheduleStart(delay, this.#firstSync.running ?? undefined);
     // The texts are wanted soon after a start: the user may search at once.
-    this.#scheduleWorkAtRest(Math.min(delay, TEXTS_START_MS));
-  }
-
-  /**
-   * The start's work at rest, once a first synchronisation (if any) is over:
-   * the folded texts the word searches read, so that the first search of a
-   * session after a relaunch finds them ready, then the bodies an earlier
-   * build kept in the rows moved out of them, stepping aside for the user's
-   * searches (a stop goes on from where it was at the next start). Both let
-   * calls through between short slices.
-   */
-  #scheduleWorkAtRest(delayMs: number): void {
-    const timer = setTimeout(() => {
-      const after = this.#firstSync.running ?? Promise.resolve();
-      after
-        .catch(() => undefined)
-        .then(async () => {
-          if (this.#closed) return;
-          // A failure is met again, and told, by the search that needs the texts.
-          await SearchTextCache.of(this.cache.db)
-            .entries()
-            .catch(() => undefined);
-          if (this.#closed) return;
-          const started = performance.now();
-          // The end waits for the move (it writes), not for the texts (read only).
-          const moving = moveBodiesOutOfRows(this.cache.db, backgroundPause, () => this.#closed);
-          this.#movingBodies = moving.then(
-            () => undefined,
-            () => undefined,
-          );
-          const moved = await moving;
-          if (moved > 0)
-            this.#options.log(
-              `[magasin] ${moved} corps rangés à part de leur message en ${Math.round(performance.now() - started)} ms`,
-            );
-        })
-        .catch((error: unknown) =>
-          this.#options.log(
-            `[magasin] corps à ranger : ${(error as Error).name}, repris au prochain démarrage`,
-          ),
-        );
-    }, delayMs);
-    timer.unref();
-    this.#restTimer = timer;
+    this.#restTimer = scheduleWorkAtRest(Math.min(delay, TEXTS_START_MS), {
+      cache: this.cache,
+      log: this.#options.log,
+      closed: () => this.#closed,
+      afterFirstSync: () => this.#firstSync.running ?? Promise.resolve(),
+      moving: (done) => (this.#movingBodies = done),
+    });
   }
 
   async #open(): Promise<void> {
@@ -320,7 +281,7 @@ export class MailSession {
   #attach(connection: SessionConnection): void {
     this.#connection = connection;
     this.#lastConnection = connection;
-    for (const waiter of [...this.#attachWaiters]) waiter(connection);
+    this.#attachWaits.attached(connection);
     // Logged in: these credentials are accepted.
     this.#refusal = null;
     this.#nextRetryAt = null;
@@ -384,22 +345,16 @@ export class MailSession {
       clearTimeout(this.#reconnectTimer);
       this.#reconnectTimer = null;
     }
-    // Waited for until it is attached, not through the resynchronisation that follows.
-    return new Promise((resolve) => {
-      const settle = (connection: SessionConnection | null) => {
-        this.#attachWaiters.delete(settle);
-        resolve(connection);
-      };
-      this.#attachWaiters.add(settle);
-      void (async () => {
+    return this.#attachWaits.wait(
+      async () => {
         // A reconnection past its login is resynchronising a connection
         // since lost: it makes no other, the next one follows it.
         while (this.#reconnecting && !this.#connecting)
           await this.#reconnecting.catch(() => undefined);
-        if (!this.#connection) await this.reconnectNow(0).catch(() => undefined);
-        settle(this.#connection);
-      })();
-    });
+        if (!this.#connection) await this.reconnectNow(0);
+      },
+      () => this.#connection,
+    );
   }
 
   /** One reconnection at a time; a second request gets the running one. */
@@ -424,9 +379,8 @@ export class MailSession {
       if (this.#closed) return 'offline';
       const refusal = accountRefusal(error);
       if (!refusal) {
-        const e = error as { name?: unknown; code?: unknown } | null;
         this.#options.log(
-          `${PREFIX} reconnexion échouée pour le compte "${this.accountId}" : ${sessionErrorKind(error)} (${String(e?.name)}, ${String(e?.code)})`,
+          `${PREFIX} reconnexion échouée pour le compte "${this.accountId}" : ${sessionErrorKind(error)}`,
         );
         this.#scheduleReconnect(attempt + 1, error);
         return 'offline';
@@ -665,31 +619,23 @@ export class MailSession {
     this.searchIndex.reconcile();
     if (result.added || result.removed || result.updated || result.uidValidityChanged)
       this.#options.hooks.messagesChanged(path);
-    // Genuinely new mail: the inbox's goes through the rules first, then each
-    // resulting message is announced with its summary in the folder it ended
-    // in; the server's copy of a message sent from here is not news.
+    // Genuinely new mail is announced; the server's copy of a message sent from here is not news.
     if (!result.uidValidityChanged && !result.neverSyncedBefore && result.addedMessages.length) {
       const reconciled = new Set(result.reconciledIds);
-      const arrived = result.addedMessages.filter((id) => !reconciled.has(id));
-      let moved = new Map<string, string>();
-      if (folder.specialUse === 'inbox' && this.#options.hooks.inboxArrivals && arrived.length) {
-        try {
-          moved = await this.#options.hooks.inboxArrivals(arrived);
-        } catch (error) {
-          this.#options.log(
-            `[regles] tri des nouveaux messages interrompu : ${(error as Error).name}`,
-          );
-        }
-        this.searchIndex.reconcile();
-      }
-      for (const id of arrived) {
-        const row = this.cache.db.get<MessageRow>(
-          `SELECT ${SUMMARY_COLUMNS} FROM messages WHERE id = ?`,
-          moved.get(id) ?? id,
-        );
-        const where = row && this.tree.list().find((f) => f.id === row.folder_id)?.path;
-        if (row && where) this.notifyWatchers(where, messageSummary(row, where));
-      }
+      await announceArrivals(
+        {
+          cache: this.cache,
+          tree: this.tree,
+          ...(this.#options.hooks.inboxArrivals
+            ? { inboxArrivals: this.#options.hooks.inboxArrivals }
+            : {}),
+          reconcile: () => this.searchIndex.reconcile(),
+          notify: (where, summary) => this.notifyWatchers(where, summary),
+          log: this.#options.log,
+        },
+        folder,
+        result.addedMessages.filter((id) => !reconciled.has(id)),
+      );
       // Bodies first, so that the new messages are embedded with their text.
       void this.#prefetchArrivals(folder.id).finally(() => {
         this.searchIndex.reconcile();

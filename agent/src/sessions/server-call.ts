@@ -39,6 +39,36 @@ export async function callOnServer<T>(
   }
 }
 
+/** Calls waiting for the connection a reconnection makes. */
+export class AttachWaits {
+  readonly #waiting = new Set<(connection: SessionConnection | null) => void>();
+
+  /** A connection was just attached: every call waiting has it. */
+  attached(connection: SessionConnection): void {
+    for (const settle of [...this.#waiting]) settle(connection);
+  }
+
+  /**
+   * The connection `reconnect` attaches, as soon as it is attached (not
+   * through what follows it); else, once `reconnect` ended, `current()`.
+   */
+  wait(
+    reconnect: () => Promise<unknown>,
+    current: () => SessionConnection | null,
+  ): Promise<SessionConnection | null> {
+    return new Promise((resolve) => {
+      const settle = (connection: SessionConnection | null) => {
+        this.#waiting.delete(settle);
+        resolve(connection);
+      };
+      this.#waiting.add(settle);
+      void reconnect()
+        .catch(() => undefined)
+        .then(() => settle(current()));
+    });
+  }
+}
+
 /** The inbox's quota as a session keeps it: ten minutes, unless it was none or failed. */
 export class KeptQuota {
   #kept: { at: number; answer: Promise<Quota | null> } | null = null;
