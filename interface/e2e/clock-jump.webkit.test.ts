@@ -182,8 +182,9 @@ test(
         t.diagnostic(
           `${language}: reminder shown ${shownAfter} ms, message received ${Date.now() - jumped} ms after the jump`,
         );
+        assert.ok(sent, 'the programmed message reached the server');
         assert.ok(
-          sent!.raw.toString('utf8').includes(`Subject: ${subject}`),
+          sent.raw.toString('utf8').includes(`Subject: ${subject}`),
           'the programmed message',
         );
         await waitFor(
