@@ -391,6 +391,21 @@ test('a store set aside at a start that is then killed is told at the next start
   }
 });
 
+test('an agent whose shell has gone first still stops cleanly at the end of its input', async () => {
+  // Trace mode has the agent write on its way out, to a reader that is no more.
+  const agent = startAgent({ VOLDRANE_AGENT_TRACE: '1' });
+  try {
+    agent.request(1, 'setSecret', { value: 'x' });
+    await agent.reply(1);
+    agent.child.stdout.destroy();
+    agent.child.stderr.destroy();
+    agent.endInput();
+    assert.deepEqual(await agent.exited(), { code: 0, signal: null });
+  } finally {
+    agent.kill();
+  }
+});
+
 test('SIGTERM stops the agent cleanly; trace mode reports calls and the clean stop', async () => {
   const agent = startAgent({ VOLDRANE_AGENT_TRACE: '1' });
   try {

@@ -204,6 +204,11 @@ export async function runAgent(): Promise<void> {
   const trace = process.env.VOLDRANE_AGENT_TRACE === '1';
   // Nothing is read before the key line and the stores are ready.
   process.stdin.pause();
+  // The shell reads both outputs. Once it has gone first (killed, its display
+  // lost), a line it can no longer read is dropped: the agent still stops as
+  // the end of its input asks, ending what it started (PRAVELON), instead of
+  // falling at its next line and leaving that running.
+  for (const output of [process.stdout, process.stderr]) output.on('error', () => undefined);
   surviveUnhandledRejections(log);
   if (trace) startTraceWatch(log);
 
