@@ -76,8 +76,9 @@ for (const mib of sizes) {
       }
     };
     recordFigure({ key: 'cache.oneMessage', value: (size('') + size('-wal')) / 1e6, unit: 'MB' });
+    recordFigure({ key: 'cache.oneMessage.source', value: source.length / 1e6, unit: 'MB' });
     console.log(
-      `cache after one 34 MB message: file ${(size('') / 1e6).toFixed(1)} MB + log ${(size('-wal') / 1e6).toFixed(1)} MB`,
+      `cache after one ${(source.length / 1e6).toFixed(1)} MB message: file ${(size('') / 1e6).toFixed(1)} MB + log ${(size('-wal') / 1e6).toFixed(1)} MB`,
     );
   } finally {
     disk.stores.close();

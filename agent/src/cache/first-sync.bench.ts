@@ -112,13 +112,17 @@ function rawCommand(command: string): Promise<{ ms: number; bytes: number }> {
   });
 }
 
+/** What a row shows, as a plain client asks the server for it. */
+const ENVELOPE_ITEMS = '(UID FLAGS ENVELOPE INTERNALDATE RFC822.SIZE)';
+
 /**
- * What the server alone takes to answer the agent's first rows, on a fresh
- * connection as the agent's reader opens one: login, the read-only
- * selection and the fetch of the newest batch by position with the items the
- * agent asks for them (a row without its preview), each timed.
+ * What the server alone takes to give the newest rows, on a fresh connection
+ * as the agent's reader opens one: login, the read-only selection and the
+ * fetch of the newest batch by position with the items given, each timed.
  */
-function rawFirstRows(): Promise<{ login: number; examine: number; fetch: number; total: number }> {
+function rawFirstRows(
+  items: string,
+): Promise<{ login: number; examine: number; fetch: number; total: number }> {
   return new Promise((resolve, reject) => {
     const started = performance.now();
     const socket = connect({ host: '127.0.0.1', port: dovecot.imapsPort, ca: [ca.cert] });
@@ -126,7 +130,7 @@ function rawFirstRows(): Promise<{ login: number; examine: number; fetch: number
     const commands = [
       'a LOGIN bench pw',
       'b EXAMINE INBOX (CONDSTORE)',
-      `c FETCH ${Math.max(1, COUNT - ENVELOPE_BATCH + 1)}:* ${BULK_ROW_ITEMS}`,
+      `c FETCH ${Math.max(1, COUNT - ENVELOPE_BATCH + 1)}:* ${items}`,
     ];
     let buffer = '';
     let greeted = false;
@@ -155,6 +159,18 @@ function rawFirstRows(): Promise<{ login: number; examine: number; fetch: number
     });
     socket.on('error', reject);
   });
+}
+
+/**
+ * The middle of three settled runs of `rawFirstRows`: the first runs warm
+ * the server's caches for these messages, as they do for the agent, which
+ * asks right after (the second still paid a one-off cost of hundreds of ms).
+ */
+async function settledFirstRows(items: string) {
+  await rawFirstRows(items);
+  await rawFirstRows(items);
+  const runs = [await rawFirstRows(items), await rawFirstRows(items), await rawFirstRows(items)];
+  return runs.sort((a, b) => a.total - b.total)[1]!;
 }
 
 /** What Dovecot says it sent, summed over the sessions that logged out since `from`. */
@@ -340,18 +356,20 @@ async function agentMeasures(): Promise<string[]> {
   try {
     agent.write(`${storesKey}\n`);
     const { ref } = (await call('setSecret', { value: 'pw' })) as { ref: string };
-    // The reference for the first rows: the server's own time for what
-    // they need, on a fresh connection, just before the account is added.
-    // The first runs warm the server's caches for these messages, as they do
-    // for the agent, which asks right after: the fetch settles from the third
-    // run on (the second still paid a one-off cost of hundreds of ms). The
-    // median of three settled runs is the reference.
-    await rawFirstRows();
-    await rawFirstRows();
-    const settled = [await rawFirstRows(), await rawFirstRows(), await rawFirstRows()];
-    const raw = settled.sort((a, b) => a.total - b.total)[1]!;
-    const rawLine = `server alone, the same first rows on a fresh connection: ${Math.round(raw.total)} ms (login ${Math.round(raw.login)}, EXAMINE ${Math.round(raw.examine)}, FETCH of the newest ${ENVELOPE_BATCH} ${Math.round(raw.fetch)})`;
+    // The reference for the first rows: the server's own envelope fetch of
+    // them (what a row shows), on a fresh connection, just before the account
+    // is added; beside it, the same fetch with the items the agent asks.
+    const raw = await settledFirstRows(ENVELOPE_ITEMS);
+    const asked = await settledFirstRows(BULK_ROW_ITEMS);
+    const rawLine =
+      `server alone, the newest ${ENVELOPE_BATCH} envelopes on a fresh connection: ${Math.round(raw.total)} ms ` +
+      `(login ${Math.round(raw.login)}, EXAMINE ${Math.round(raw.examine)}, FETCH ${Math.round(raw.fetch)}); ` +
+      `with the items the agent asks: ${Math.round(asked.total)} ms (FETCH ${Math.round(asked.fetch)})`;
     recordFigure({ key: `rawFirstRows.${COUNT}`, value: raw.total, unit: 'ms' });
+    recordFigure({ key: `rawFirstRows.login.${COUNT}`, value: raw.login, unit: 'ms' });
+    recordFigure({ key: `rawFirstRows.examine.${COUNT}`, value: raw.examine, unit: 'ms' });
+    recordFigure({ key: `rawFirstRows.fetch.${COUNT}`, value: raw.fetch, unit: 'ms' });
+    recordFigure({ key: `rawFirstRows.agentItems.${COUNT}`, value: asked.total, unit: 'ms' });
     const started = performance.now();
     // The peak of the synchronisation alone, and of everything until the
     // agent rests: the search texts are read after the last envelope.
