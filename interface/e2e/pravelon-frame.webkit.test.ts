@@ -95,7 +95,7 @@ const running = (pid: number): boolean => {
 
 /**
  * Waits for the PRAVELON process the agent supervised to end with its agent; one
- * still running 20 s after the window closed is named, then killed.
+ * still running 180 s after the window closed is named, then killed.
  */
 async function pravelonEnded(pid: number): Promise<void> {
   for (const until = Date.now() + 180_000; Date.now() < until; await sleep(200))
@@ -107,7 +107,7 @@ async function pravelonEnded(pid: number): Promise<void> {
   } catch {
     // Gone meanwhile, or its parent is.
   }
-  console.error(`PRAVELON ${pid} still runs 20 s after the window closed; parent: ${parent}`);
+  console.error(`PRAVELON ${pid} still runs 180 s after the window closed; parent: ${parent}`);
   try {
     process.kill(pid, 'SIGKILL');
   } catch {
