@@ -71,13 +71,23 @@ void on_notified(GObject* source, GAsyncResult* result, gpointer data) {
     while (clicks().size() > kKeptClicks) clicks().erase(clicks().begin());
 }
 
-}  // namespace
+// Text the server shows as it stands, where it reads the body as markup.
+std::string escaped_body(const std::string& text) {
+    gchar* escaped = g_markup_escape_text(text.c_str(), static_cast<gssize>(text.size()));
+    std::string out(escaped);
+    g_free(escaped);
+    return out;
+}
 
-void show_notification(const NotificationSource& from, const std::string& title,
-                       const std::string& body, std::function<void()> on_click) {
-    GDBusConnection* bus = session_bus();
-    if (bus == nullptr) return;
-    listen_to_server(bus);
+// A notice waiting for the server's capabilities before it is sent.
+struct PendingNotice {
+    NotificationSource from;
+    std::string title;
+    std::string body;
+    std::function<void()> on_click;
+};
+
+void send_notice(GDBusConnection* bus, PendingNotice& notice) {
     GVariantBuilder actions;
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     // The default action is the click on the notice; its label is seldom shown.
@@ -85,17 +95,52 @@ void show_notification(const NotificationSource& from, const std::string& title,
     g_variant_builder_add(&actions, "s", "Ouvrir");
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    if (!from.desktop_entry.empty()) {
+    if (!notice.from.desktop_entry.empty()) {
         g_variant_builder_add(&hints, "{sv}", "desktop-entry",
-                              g_variant_new_string(from.desktop_entry.c_str()));
+                              g_variant_new_string(notice.from.desktop_entry.c_str()));
     }
-    g_dbus_connection_call(
-        bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-        "org.freedesktop.Notifications", "Notify",
-        g_variant_new("(susssasa{sv}i)", from.app_name.c_str(), 0u, from.desktop_entry.c_str(),
-                      title.c_str(), body.c_str(), &actions, &hints, -1),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, on_notified,
-        new std::function<void()>(std::move(on_click)));
+    g_dbus_connection_call(bus, kService, kPath, kService, "Notify",
+                           g_variant_new("(susssasa{sv}i)", notice.from.app_name.c_str(), 0u,
+                                         notice.from.desktop_entry.c_str(), notice.title.c_str(),
+                                         notice.body.c_str(), &actions, &hints, -1),
+                           G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                           on_notified, new std::function<void()>(std::move(notice.on_click)));
+}
+
+void on_capabilities(GObject* source, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<PendingNotice> notice(static_cast<PendingNotice*>(data));
+    GDBusConnection* bus = G_DBUS_CONNECTION(source);
+    GVariant* reply = g_dbus_connection_call_finish(bus, result, nullptr);
+    // Unknown capabilities count as markup: escaped text is still read right.
+    bool markup = true;
+    if (reply != nullptr) {
+        GVariantIter* caps = nullptr;
+        g_variant_get(reply, "(as)", &caps);
+        markup = false;
+        const gchar* cap = nullptr;
+        while (g_variant_iter_next(caps, "&s", &cap)) {
+            markup = markup || g_strcmp0(cap, "body-markup") == 0;
+        }
+        g_variant_iter_free(caps);
+        g_variant_unref(reply);
+    }
+    if (markup) notice->body = escaped_body(notice->body);
+    send_notice(bus, *notice);
+}
+
+}  // namespace
+
+void show_notification(const NotificationSource& from, const std::string& title,
+                       const std::string& body, std::function<void()> on_click) {
+    GDBusConnection* bus = session_bus();
+    if (bus == nullptr) return;
+    listen_to_server(bus);
+    // Bodies are plain text: where the server renders markup (links, images),
+    // a sender's name must reach it as text, so it is asked first.
+    auto* notice = new PendingNotice{from, title, body, std::move(on_click)};
+    g_dbus_connection_call(bus, kService, kPath, kService, "GetCapabilities", nullptr,
+                           G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr,
+                           on_capabilities, notice);
 }
 
 void set_launcher_badge(const std::string& app_id, std::optional<std::int64_t> count) {

@@ -3,7 +3,8 @@
 // line ({"id", "app", "summary", "body", "actions", "desktopEntry"}), and
 // answers what the test writes on its input, one command a line:
 // "click <id>" invokes the notice's default action, "close <id>" closes it.
-// It prints {"ready": true} once it owns the name.
+// It prints {"ready": true} once it owns the name. With "--body-markup" it
+// says it renders markup in bodies, as many desktops' servers do.
 
 #include <gio/gio.h>
 #include <glib-unix.h>
@@ -44,6 +45,7 @@ constexpr const char* kName = "org.freedesktop.Notifications";
 
 GDBusConnection* bus = nullptr;
 guint32 last_id = 0;
+bool body_markup = false;
 
 void say(const nlohmann::json& line) {
     std::string text = line.dump() + "\n";
@@ -77,7 +79,7 @@ void on_call(GDBusConnection*, const gchar*, const gchar*, const gchar*, const g
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(u)", id));
         say(line);
     } else if (name == "GetCapabilities") {
-        const gchar* caps[] = {"actions", "body", nullptr};
+        const gchar* caps[] = {"actions", "body", body_markup ? "body-markup" : nullptr, nullptr};
         g_dbus_method_invocation_return_value(invocation, g_variant_new("(^as)", caps));
     } else if (name == "GetServerInformation") {
         g_dbus_method_invocation_return_value(
@@ -113,7 +115,8 @@ gboolean on_input(gint fd, GIOCondition, gpointer) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    body_markup = argc > 1 && std::string(argv[1]) == "--body-markup";
     GError* error = nullptr;
     bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
     if (bus == nullptr) {

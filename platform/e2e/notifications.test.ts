@@ -119,3 +119,49 @@ test(
     }
   },
 );
+
+test(
+  'a body reaches the notification server as text: escaped where the server renders markup',
+  {
+    skip: skipUnlessPresent([
+      missingProgram(binary),
+      missingProgram(NOTIFICATION_SERVER),
+      missingSessionBus(),
+    ]),
+  },
+  async () => {
+    // A sender's display name chosen by whoever sent the message.
+    const sender = 'Dr <b>Lemoine</b> <a href="https://piege.example">ici</a> <img src="x"> & fils';
+    const cases: [boolean, string][] = [
+      [
+        true,
+        'Dr &lt;b&gt;Lemoine&lt;/b&gt; &lt;a href=&quot;https://piege.example&quot;&gt;ici&lt;/a&gt; &lt;img src=&quot;x&quot;&gt; &amp; fils',
+      ],
+      [false, sender],
+    ];
+    for (const [bodyMarkup, received] of cases) {
+      let bus: SessionBus | undefined;
+      let server: NotificationServer | undefined;
+      let shell: ShellWindow | undefined;
+      try {
+        bus = await startSessionBus({ secretService: false });
+        server = await startNotificationServer(bus.env, undefined, { bodyMarkup });
+        shell = await startShellWindow({
+          binary,
+          homePrefix: 'voldrane-notify-markup-',
+          env: { DBUS_SESSION_BUS_ADDRESS: bus.env.DBUS_SESSION_BUS_ADDRESS },
+        });
+        await shell.session.run(
+          `new Notification('Par la page', { body: ${JSON.stringify(sender)} });
+           return window.__VOLDRANE__.notification.show({ title: 'Par le pont', body: ${JSON.stringify(sender)} });`,
+        );
+        for (const title of ['Par la page', 'Par le pont'])
+          assert.equal((await server.notice(title)).body, received, `${title}, ${bodyMarkup}`);
+      } finally {
+        await shell?.stop();
+        await server?.stop();
+        await bus?.stop();
+      }
+    }
+  },
+);

@@ -26,14 +26,20 @@ export const NOTIFICATION_SERVER = builtProgram('platform/voldrane-notification-
  * The desktop's notification server on the session bus (the test's own,
  * `platform/e2e/notification_server.cpp`) of `env`'s session bus: it records
  * each notice and clicks those the test names. Only one may own the name on
- * a bus: a test gives it a bus of its own (startSessionBus). Resolves once it
- * owns the service's name.
+ * a bus: a test gives it a bus of its own (startSessionBus). With
+ * `bodyMarkup` it says it renders markup in bodies, as many desktops' servers
+ * do (it records each body as it was sent). Resolves once it owns the
+ * service's name.
  */
 export function startNotificationServer(
   env: NodeJS.ProcessEnv = process.env,
   ms = 60_000,
+  options: { bodyMarkup?: boolean } = {},
 ): Promise<NotificationServer> {
-  const child = spawn(NOTIFICATION_SERVER, [], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  const child = spawn(NOTIFICATION_SERVER, options.bodyMarkup ? ['--body-markup'] : [], {
+    env,
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
   const received: ReceivedNotice[] = [];
   const waiting: (() => void)[] = [];
   const ended = new Promise<void>((resolve) => child.once('exit', () => resolve()));
