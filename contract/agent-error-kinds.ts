@@ -37,6 +37,11 @@ export const AGENT_ERROR_KINDS = {
   'token-exchange-refused': 'auth.error.generic',
   /** A feed address the agent will not fetch (not https, or with credentials). */
   'feed-address-refused': 'feeds.notice.invalidUrl',
+  /**
+   * details: `port`. A port on 127.0.0.1 the workstation serves add-ons on is held by another
+   * program (another user's, or a stranger's): nothing was sent to it.
+   */
+  'local-port-taken': 'agent.error.localPortTaken',
   /** A folder named by its path that the mailbox no longer holds (deleted or renamed on the server). */
   'folder-not-found': 'agent.error.folderNotFound',
   // A message, folder or attachment the offline cache cannot give.

@@ -3,10 +3,11 @@ import { createServer } from 'node:net';
 import { PassThrough } from 'node:stream';
 import { after, test } from 'node:test';
 import { addonSigner, testManifest } from '@voldrane/contract/testing/addon-signer';
+import { holdFixedPort, startRecordingListener } from '@voldrane/testkit';
 import { createAgentRpcServer } from '../catalogue/server.ts';
 import { createAddonsMethods } from '../methods/addons.ts';
-import { onDemandServers } from './loopback-servers.ts';
-import { startMcpServer } from './mcp-server.ts';
+import { onDemandServers, type LocalPortTakenError } from './loopback-servers.ts';
+import { MCP_PORT, startMcpServer } from './mcp-server.ts';
 
 async function freePort(): Promise<number> {
   const probe = createServer();
@@ -79,21 +80,29 @@ test('the server starts for a request, stops when idle, and starts again for the
   assert.equal(logs.at(-1), `[mcp-local] 127.0.0.1:${port} arrêté`);
 });
 
-test('when the port is taken, the start failure is logged and the request still goes out', async () => {
+test('when another program holds the port, the request is refused with its kind and nothing reaches it', async () => {
   const port = await freePort();
-  const squatter = createServer();
+  let reached = 0;
+  const squatter = createServer((socket) => {
+    reached++;
+    socket.destroy();
+  });
   await new Promise<void>((resolve) => squatter.listen(port, '127.0.0.1', resolve));
   const logs: string[] = [];
   const servers = onDemandServers([mcp(port)], (line) => logs.push(line));
   let ran = false;
-  await servers.around(new URL(`http://127.0.0.1:${port}/mcp`), async (headers) => {
-    ran = true;
-    assert.deepEqual(headers, {});
-  });
-  assert.ok(ran);
+  await assert.rejects(
+    servers.around(new URL(`http://127.0.0.1:${port}/mcp`), async () => {
+      ran = true;
+    }),
+    (error: LocalPortTakenError) =>
+      error.errorKind === 'local-port-taken' && error.errorDetails.port === port,
+  );
+  assert.equal(ran, false);
+  assert.equal(reached, 0);
   assert.equal(
     logs.at(-1),
-    `[mcp-local] 127.0.0.1:${port} : écoute impossible (EADDRINUSE), la demande part telle quelle`,
+    `[mcp-local] 127.0.0.1:${port} : écoute impossible (EADDRINUSE), la demande est refusée`,
   );
   await servers.stopAll();
   await new Promise<void>((resolve) => squatter.close(() => resolve()));
@@ -127,4 +136,55 @@ test("the agent's shutdown stops the MCP server before the stores close", async 
   await agent.close();
   assert.equal(logs.at(-1), `[mcp-local] 127.0.0.1:${port} arrêté`);
   await assert.rejects(ping(port, {}));
+});
+
+test("a listener of another user on the add-ons' port receives nothing: the agent refuses with its kind", async () => {
+  const release = await holdFixedPort(MCP_PORT);
+  const other = startRecordingListener({ port: MCP_PORT, user: 'nobody' });
+  const input = new PassThrough();
+  const output = new PassThrough();
+  const logs: string[] = [];
+  try {
+    await other.listening;
+    const agent = await createAgentRpcServer(
+      input,
+      output,
+      { log: (line) => logs.push(line) },
+      { addons: createAddonsMethods({ trust: signer.trust }) },
+    );
+    let replies = '';
+    output.on('data', (chunk: Buffer) => (replies += chunk.toString()));
+    const manifest = signer.sign(testManifest({ netFetchDomains: [`127.0.0.1:${MCP_PORT}`] }));
+    input.write(
+      `${JSON.stringify({ id: 1, method: 'saveAddonPermissions', params: { grants: { 'fr.exemple.rappels': ['net.fetch'] } } })}\n`,
+    );
+    input.write(
+      `${JSON.stringify({
+        id: 2,
+        method: 'netFetchJson',
+        params: {
+          url: `http://127.0.0.1:${MCP_PORT}/mcp`,
+          method: 'POST',
+          body: { jsonrpc: '2.0', id: 1, method: 'tools/list', patient: 'Mme Roux' },
+          manifest,
+        },
+      })}\n`,
+    );
+    while (!replies.includes('"id":2')) await new Promise((r) => setTimeout(r, 20));
+    const reply = replies
+      .split('\n')
+      .filter(Boolean)
+      .map(
+        (line) => JSON.parse(line) as { id?: number; error?: { kind: string; details?: unknown } },
+      )
+      .find((line) => line.id === 2);
+    assert.equal(reply?.error?.kind, 'local-port-taken');
+    assert.deepEqual(reply?.error?.details, { port: MCP_PORT });
+    await agent.close();
+  } finally {
+    // Stopped, it has told every request it received.
+    await other.stop();
+    release();
+  }
+  assert.deepEqual(other.requests, []);
 });

@@ -1,8 +1,11 @@
 // Loopback servers started when an add-on's request first needs them and
 // stopped after five idle minutes and at shutdown. A request to one runs
 // inside `around`, which keeps the server up while the request is in flight
-// and hands the request the headers of this start (its bearer token).
+// and hands the request the headers of this start (its bearer token). A
+// request goes out only to the workstation's own listener: where another
+// program holds the port (another user's, or a stranger's), nothing is sent.
 
+import { peerOf } from '../net/loopback-peer.ts';
 import type { LogLine } from '../rpc/line-server.ts';
 
 export const IDLE_STOP_MS = 5 * 60_000;
@@ -17,6 +20,17 @@ export interface OnDemandServer {
   /** "127.0.0.1:<port>". */
   host: string;
   start(): Promise<StartedServer>;
+}
+
+/** The port of a declared local server is held by a program that is not this one. */
+export class LocalPortTakenError extends Error {
+  override name = 'LocalPortTakenError';
+  readonly errorKind = 'local-port-taken';
+  readonly errorDetails: { port: number };
+  constructor(host: string) {
+    super(`${host} est tenu par un autre programme : rien ne lui est envoyé.`);
+    this.errorDetails = { port: Number(host.split(':')[1]) };
+  }
 }
 
 type State = 'stopped' | 'starting' | 'listening' | 'stopping';
@@ -100,7 +114,7 @@ export function onDemandServers(
             ? (error as { code: string }).code
             : 'échec';
         log(
-          `[mcp-local] ${entry.server.host} : écoute impossible (${code}), la demande part telle quelle`,
+          `[mcp-local] ${entry.server.host} : écoute impossible (${code}), la demande est refusée`,
         );
         entry.state = 'stopped';
         entry.change = null;
@@ -118,7 +132,12 @@ export function onDemandServers(
       entry.idle = null;
       try {
         await ensureListening(entry);
-        return await request(entry.running?.headers ?? {});
+        // Checked at each request: the server may have stopped and another
+        // program taken its port since.
+        const port = Number(entry.server.host.split(':')[1]);
+        if (!entry.running || peerOf(port, process.pid) !== 'ours')
+          throw new LocalPortTakenError(entry.server.host);
+        return await request(entry.running.headers);
       } finally {
         entry.inFlight--;
         if (entry.inFlight === 0 && entry.state === 'listening') {

@@ -1,11 +1,11 @@
 import { createHash } from 'node:crypto';
 import type { MethodModule } from '../catalogue/context.ts';
 import { installationRoot } from '../search/embedder-choice.ts';
+import { peerOf } from '../net/loopback-peer.ts';
 import {
   HandoverMemory,
   handOver,
   handedMailbox,
-  peerOf,
   type HandedMailbox,
 } from '../pravelon/handover.ts';
 import {

@@ -7,11 +7,11 @@ import { test } from 'node:test';
 import { tempDir } from '@voldrane/testkit';
 import { MemorySecretStore } from '../stores/secrets.ts';
 import type { AccountRecord } from '../stores/accounts.ts';
+import { peerOf } from '../net/loopback-peer.ts';
 import {
   HandoverMemory,
   handOver,
   handedMailbox,
-  peerOf,
   type HandedMailbox,
   type PravelonHandoverError,
 } from './handover.ts';
@@ -137,29 +137,6 @@ test('a stranger on the port receives nothing, not even the token', async () => 
     assert.equal(stranger.seen.length, 0);
   } finally {
     await stranger.close();
-  }
-});
-
-test('the peer check counts every listener a connection to 127.0.0.1 reaches', async () => {
-  // [address listened on, whether 127.0.0.1 reaches it]
-  const cases: [string, boolean][] = [
-    ['127.0.0.1', true],
-    ['0.0.0.0', true],
-    ['::', true],
-    ['::ffff:127.0.0.1', true],
-    ['::1', false],
-  ];
-  for (const [host, reached] of cases) {
-    const server = createServer();
-    await new Promise<void>((resolve) => server.listen(0, host, resolve));
-    const { port } = server.address() as AddressInfo;
-    try {
-      assert.equal(peerOf(port, process.pid), reached ? 'ours' : 'nobody', host);
-      // The same listener, when no child of ours holds it, is another program's.
-      assert.equal(peerOf(port, undefined), reached ? 'stranger' : 'nobody', host);
-    } finally {
-      await new Promise<void>((resolve) => server.close(() => resolve()));
-    }
   }
 });
 

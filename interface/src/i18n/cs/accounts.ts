@@ -37,6 +37,8 @@ export const accounts = {
     'Neuloženo: klíčenka je zamčená. Odemkněte systémovou klíčenku a v liště zvolte „Zkusit znovu“; do té doby se nic neukládá.',
   'agent.error.storesShut':
     'Neuloženo: vaše uložená data zůstávají zavřená, protože úložiště hesel je poškozené (viz lišta).',
+  'agent.error.localPortTaken':
+    'Jiný program drží místní port, který používá služba tohoto doplňku: nic mu nebylo odesláno.',
   'accounts.localAgent.unavailable':
     'Místní poštovní služba se nespustila: vaše skutečné schránky nejsou dostupné a nic se neodesílá. Restartujte VOLDRANE; pokud se zpráva objeví znovu, je nutné zkontrolovat instalaci.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     'Ikke gemt: nøgleringen er låst. Lås systemets nøglering op, og vælg “Prøv igen” i banneret; indtil da gemmes intet.',
   'agent.error.storesShut':
     'Ikke gemt: dine gemte data forbliver lukkede, fordi adgangskodelageret er beskadiget (se banneret).',
+  'agent.error.localPortTaken':
+    'Et andet program optager den lokale port, som denne udvidelses tjeneste bruger: der er ikke sendt noget til det.',
   'accounts.localAgent.unavailable':
     'Den lokale mailtjeneste startede ikke: dine rigtige postkasser kan ikke nås, og intet bliver sendt. Genstart VOLDRANE; hvis meddelelsen kommer igen, skal installationen kontrolleres.',
   'accounts.refused.notice':

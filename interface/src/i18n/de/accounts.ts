@@ -37,6 +37,8 @@ export const accounts = {
     'Nicht gespeichert: Schlüsselbund gesperrt. Entsperren Sie den Systemschlüsselbund und wählen Sie im Hinweisbalken „Erneut versuchen“; bis dahin wird nichts gespeichert.',
   'agent.error.storesShut':
     'Nicht gespeichert: Ihre gespeicherten Daten bleiben geschlossen, weil der Passwortspeicher beschädigt ist (siehe Hinweisbalken).',
+  'agent.error.localPortTaken':
+    'Ein anderes Programm belegt den lokalen Port, den der Dienst dieser Erweiterung nutzt: Es wurde nichts an dieses Programm gesendet.',
   'accounts.localAgent.unavailable':
     'Der lokale Maildienst ist nicht gestartet: Ihre echten Postfächer sind nicht erreichbar und nichts wird versendet. Starten Sie VOLDRANE neu; erscheint die Meldung erneut, muss die Installation geprüft werden.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     'Not kept: keyring locked. Unlock the system keyring, then choose “Retry” in the banner; until then nothing is saved.',
   'agent.error.storesShut':
     'Not kept: your saved data stays closed because the password store is damaged (see the banner).',
+  'agent.error.localPortTaken':
+    "Another program holds the local port this add-on's service uses: nothing was sent to it.",
   'accounts.localAgent.unavailable':
     'The local mail service did not start: your real mailboxes cannot be reached and nothing is sent. Restart VOLDRANE; if this message comes back, the installation must be checked.',
   'accounts.refused.notice':

@@ -38,6 +38,8 @@ export const accounts = {
     'No guardado: llavero bloqueado. Desbloquee el llavero del sistema y elija «Reintentar» en el aviso; hasta entonces no se guarda nada.',
   'agent.error.storesShut':
     'No guardado: sus datos guardados siguen cerrados porque el almacén de contraseñas está dañado (vea el aviso).',
+  'agent.error.localPortTaken':
+    'Otro programa ocupa el puerto local que usa el servicio de este complemento: no se le ha enviado nada.',
   'accounts.localAgent.unavailable':
     'El servicio local de correo no se ha iniciado: sus buzones reales no están accesibles y no se envía nada. Reinicie VOLDRANE; si el mensaje vuelve a aparecer, hay que revisar la instalación.',
   'accounts.refused.notice':

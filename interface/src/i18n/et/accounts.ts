@@ -37,6 +37,8 @@ export const accounts = {
     'Ei säilitatud: võtmehoidja on lukus. Avage süsteemi võtmehoidja ja valige ribal „Proovi uuesti“; seni ei salvestata midagi.',
   'agent.error.storesShut':
     'Ei säilitatud: teie salvestatud andmed jäävad suletuks, sest paroolihoidla on kahjustatud (vt riba).',
+  'agent.error.localPortTaken':
+    'Teine programm hoiab kohalikku porti, mida selle lisandmooduli teenus kasutab: sellele ei saadetud midagi.',
   'accounts.localAgent.unavailable':
     'Kohalik postiteenus ei käivitunud: teie tegelikud postkastid pole kättesaadavad ja midagi ei saadeta. Käivitage VOLDRANE uuesti; kui teade kordub, tuleb paigaldust kontrollida.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     'Ei tallennettu: avainnippu on lukittu. Avaa järjestelmän avainnippu ja valitse ilmoituspalkista ”Yritä uudelleen”; siihen asti mitään ei tallenneta.',
   'agent.error.storesShut':
     'Ei tallennettu: tallennetut tietosi pysyvät suljettuina, koska salasanavarasto on vioittunut (katso ilmoituspalkki).',
+  'agent.error.localPortTaken':
+    'Toinen ohjelma varaa lisäosan palvelun käyttämän paikallisen portin: sille ei lähetetty mitään.',
   'accounts.localAgent.unavailable':
     'Paikallinen postipalvelu ei käynnistynyt: todellisiin postilaatikoihisi ei saada yhteyttä eikä mitään lähetetä. Käynnistä VOLDRANE uudelleen; jos ilmoitus palaa, asennus on tarkistettava.',
   'accounts.refused.notice':

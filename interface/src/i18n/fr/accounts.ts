@@ -37,6 +37,8 @@ export const accounts = {
     "Non gardé : trousseau verrouillé. Déverrouillez le trousseau du système puis choisissez « Réessayer » dans le bandeau ; d'ici là, rien n'est enregistré.",
   'agent.error.storesShut':
     'Non gardé : vos données enregistrées restent fermées car le magasin des mots de passe est endommagé (voir le bandeau).',
+  'agent.error.localPortTaken':
+    'Un autre programme tient le port local du service de ce module : rien ne lui a été envoyé.',
   'accounts.localAgent.unavailable':
     "Le service local de messagerie n'a pas démarré : vos boîtes réelles ne sont pas accessibles et rien ne part. Redémarrez VOLDRANE ; si le message revient, l'installation doit être vérifiée.",
   'accounts.refused.notice':

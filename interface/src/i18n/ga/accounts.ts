@@ -38,6 +38,8 @@ export const accounts = {
     'Níor coinníodh: tá an fáinne eochracha faoi ghlas. Díghlasáil fáinne eochracha an chórais agus roghnaigh “Bain triail eile as” sa bhratach; go dtí sin ní shábháiltear aon rud.',
   'agent.error.storesShut':
     'Níor coinníodh: fanann do shonraí sábháilte dúnta mar go bhfuil stór na bhfocal faire damáistithe (féach an bhratach).',
+  'agent.error.localPortTaken':
+    'Tá an port áitiúil a úsáideann seirbhís an bhreiseáin seo ag ríomhchlár eile: níor seoladh aon rud chuige.',
   'accounts.localAgent.unavailable':
     'Níor thosaigh an tseirbhís áitiúil phoist: níl rochtain ar do bhoscaí poist iarbhír agus ní sheoltar aon rud. Atosaigh VOLDRANE; má thagann an teachtaireacht ar ais, caithfear an tsuiteáil a sheiceáil.',
   'accounts.refused.notice':

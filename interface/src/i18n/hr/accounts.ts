@@ -37,6 +37,8 @@ export const accounts = {
     'Nije sačuvano: privjesak za ključeve je zaključan. Otključajte sustavni privjesak i odaberite „Pokušaj ponovno” na traci; do tada se ništa ne sprema.',
   'agent.error.storesShut':
     'Nije sačuvano: vaši spremljeni podaci ostaju zatvoreni jer je spremište lozinki oštećeno (pogledajte traku).',
+  'agent.error.localPortTaken':
+    'Drugi program drži lokalni priključak koji koristi usluga ovog dodatka: ništa mu nije poslano.',
   'accounts.localAgent.unavailable':
     'Lokalna usluga pošte nije se pokrenula: vaši stvarni sandučići nisu dostupni i ništa se ne šalje. Ponovno pokrenite VOLDRANE; ako se poruka ponovi, potrebno je provjeriti instalaciju.',
   'accounts.refused.notice':

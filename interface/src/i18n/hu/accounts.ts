@@ -37,6 +37,8 @@ export const accounts = {
     'Nincs megőrizve: a kulcstartó zárolva van. Oldja fel a rendszer kulcstartóját, majd válassza az „Újra” gombot a sávban; addig semmi sem kerül mentésre.',
   'agent.error.storesShut':
     'Nincs megőrizve: a mentett adatai zárva maradnak, mert a jelszótár sérült (lásd a sávot).',
+  'agent.error.localPortTaken':
+    'Egy másik program foglalja a bővítmény szolgáltatása által használt helyi portot: semmit sem küldtünk neki.',
   'accounts.localAgent.unavailable':
     'A helyi levelezőszolgáltatás nem indult el: valódi postafiókjai nem érhetők el, és semmi nem kerül elküldésre. Indítsa újra a VOLDRANE-t; ha az üzenet ismét megjelenik, a telepítést ellenőrizni kell.',
   'accounts.refused.notice':

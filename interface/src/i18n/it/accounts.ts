@@ -37,6 +37,8 @@ export const accounts = {
     'Non conservato: portachiavi bloccato. Sblocchi il portachiavi di sistema e scelga «Riprova» nel banner; fino ad allora nulla viene salvato.',
   'agent.error.storesShut':
     'Non conservato: i dati salvati restano chiusi perché l’archivio delle password è danneggiato (veda il banner).',
+  'agent.error.localPortTaken':
+    'Un altro programma occupa la porta locale usata dal servizio di questo componente aggiuntivo: non gli è stato inviato nulla.',
   'accounts.localAgent.unavailable':
     'Il servizio locale di posta non si è avviato: le sue caselle reali non sono accessibili e non parte nulla. Riavvii VOLDRANE; se il messaggio ricompare, occorre verificare l’installazione.',
   'accounts.refused.notice':

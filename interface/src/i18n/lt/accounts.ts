@@ -36,6 +36,8 @@ export const accounts = {
     'Neišsaugota: raktinė užrakinta. Atrakinkite sistemos raktinę ir juostoje pasirinkite „Bandyti dar kartą“; iki tol niekas neįrašoma.',
   'agent.error.storesShut':
     'Neišsaugota: jūsų įrašyti duomenys lieka uždaryti, nes slaptažodžių saugykla pažeista (žr. juostą).',
+  'agent.error.localPortTaken':
+    'Kita programa užima vietinį prievadą, kurį naudoja šio priedo paslauga: jai nieko neišsiųsta.',
   'accounts.localAgent.unavailable':
     'Vietinė pašto tarnyba nepasileido: tikrosios jūsų dėžutės nepasiekiamos ir niekas neišsiunčiama. Paleiskite VOLDRANE iš naujo; jei pranešimas pasikartos, reikia patikrinti įdiegimą.',
   'accounts.refused.notice':

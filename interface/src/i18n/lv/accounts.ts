@@ -35,6 +35,8 @@ export const accounts = {
     'Nav saglabāts: atslēgu saišķis ir bloķēts. Atbloķējiet sistēmas atslēgu saišķi un joslā izvēlieties “Mēģināt vēlreiz”; līdz tam nekas netiek saglabāts.',
   'agent.error.storesShut':
     'Nav saglabāts: jūsu saglabātie dati paliek slēgti, jo paroļu krātuve ir bojāta (skatiet joslu).',
+  'agent.error.localPortTaken':
+    'Citai programmai pieder lokālais ports, ko izmanto šī papildinājuma pakalpojums: tai nekas netika nosūtīts.',
   'accounts.localAgent.unavailable':
     'Lokālais pasta pakalpojums nav startējis: jūsu īstās pastkastes nav pieejamas un nekas netiek nosūtīts. Restartējiet VOLDRANE; ja ziņojums atkārtojas, jāpārbauda instalācija.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     "Ma nżammx: iċ-ċurkett taċ-ċwievet huwa msakkar. Iftaħ iċ-ċurkett taċ-ċwievet tas-sistema u agħżel “Erġa' pprova” fil-banner; sa dakinhar xejn ma jiġi salvat.",
   'agent.error.storesShut':
     "Ma nżammx: id-dejta salvata tiegħek tibqa' magħluqa għax il-maħżen tal-passwords għandu ħsara (ara l-banner).",
+  'agent.error.localPortTaken':
+    "Programm ieħor qed iżomm il-port lokali li juża s-servizz ta' din l-estensjoni: ma ntbagħat xejn lilu.",
   'accounts.localAgent.unavailable':
     'Is-servizz lokali tal-posta ma bediex: il-kaxxi postali reali tiegħek mhumiex aċċessibbli u xejn ma jintbagħat. Erġa’ ibda VOLDRANE; jekk il-messaġġ jerġa’ jidher, l-installazzjoni trid tiġi vverifikata.',
   'accounts.refused.notice':

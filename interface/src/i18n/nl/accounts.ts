@@ -37,6 +37,8 @@ export const accounts = {
     'Niet bewaard: sleutelbos vergrendeld. Ontgrendel de systeemsleutelbos en kies ‘Opnieuw proberen’ in de melding; tot dan wordt niets opgeslagen.',
   'agent.error.storesShut':
     'Niet bewaard: uw opgeslagen gegevens blijven gesloten omdat de wachtwoordopslag beschadigd is (zie de melding).',
+  'agent.error.localPortTaken':
+    'Een ander programma bezet de lokale poort die de dienst van deze invoegtoepassing gebruikt: er is niets naar verzonden.',
   'accounts.localAgent.unavailable':
     'De lokale maildienst is niet gestart: uw echte mailboxen zijn niet bereikbaar en er wordt niets verzonden. Start VOLDRANE opnieuw; komt deze melding terug, dan moet de installatie worden gecontroleerd.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     'Nie zachowano: pęk kluczy jest zablokowany. Odblokuj systemowy pęk kluczy i wybierz „Spróbuj ponownie” na pasku; do tego czasu nic nie jest zapisywane.',
   'agent.error.storesShut':
     'Nie zachowano: zapisane dane pozostają zamknięte, ponieważ magazyn haseł jest uszkodzony (zobacz pasek).',
+  'agent.error.localPortTaken':
+    'Inny program zajmuje port lokalny używany przez usługę tego dodatku: nic do niego nie wysłano.',
   'accounts.localAgent.unavailable':
     'Lokalna usługa poczty nie uruchomiła się: rzeczywiste skrzynki są niedostępne i nic nie zostanie wysłane. Proszę uruchomić ponownie VOLDRANE; jeśli komunikat się powtórzy, należy sprawdzić instalację.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     'Não guardado: porta-chaves bloqueado. Desbloqueie o porta-chaves do sistema e escolha «Tentar novamente» no aviso; até lá nada é guardado.',
   'agent.error.storesShut':
     'Não guardado: os seus dados guardados continuam fechados porque o arquivo de palavras-passe está danificado (veja o aviso).',
+  'agent.error.localPortTaken':
+    'Outro programa ocupa a porta local usada pelo serviço deste suplemento: nada lhe foi enviado.',
   'accounts.localAgent.unavailable':
     'O serviço local de correio não arrancou: as suas caixas reais não estão acessíveis e nada é enviado. Reinicie o VOLDRANE; se a mensagem voltar a aparecer, a instalação tem de ser verificada.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     'Nepăstrat: portcheiul este blocat. Deblocați portcheiul sistemului și alegeți „Reîncearcă” în bandă; până atunci nu se salvează nimic.',
   'agent.error.storesShut':
     'Nepăstrat: datele salvate rămân închise deoarece depozitul de parole este deteriorat (vedeți banda).',
+  'agent.error.localPortTaken':
+    'Un alt program ocupă portul local folosit de serviciul acestui supliment: nu i s-a trimis nimic.',
   'accounts.localAgent.unavailable':
     'Serviciul local de e-mail nu a pornit: căsuțele dumneavoastră reale nu sunt accesibile și nu se trimite nimic. Reporniți VOLDRANE; dacă mesajul reapare, instalarea trebuie verificată.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     'Neuložené: kľúčenka je zamknutá. Odomknite systémovú kľúčenku a na lište zvoľte „Skúsiť znova“; dovtedy sa nič neukladá.',
   'agent.error.storesShut':
     'Neuložené: vaše uložené údaje zostávajú zatvorené, pretože úložisko hesiel je poškodené (pozrite lištu).',
+  'agent.error.localPortTaken':
+    'Iný program drží lokálny port, ktorý používa služba tohto doplnku: nič mu nebolo odoslané.',
   'accounts.localAgent.unavailable':
     'Lokálna poštová služba sa nespustila: vaše skutočné schránky nie sú dostupné a nič sa neodosiela. Reštartujte VOLDRANE; ak sa správa objaví znova, je potrebné skontrolovať inštaláciu.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     'Ni shranjeno: obesek za ključe je zaklenjen. Odklenite sistemski obesek za ključe in v pasici izberite »Poskusi znova«; do takrat se nič ne shranjuje.',
   'agent.error.storesShut':
     'Ni shranjeno: vaši shranjeni podatki ostajajo zaprti, ker je shramba gesel poškodovana (glejte pasico).',
+  'agent.error.localPortTaken':
+    'Drug program zaseda lokalna vrata, ki jih uporablja storitev tega dodatka: nič mu ni bilo poslano.',
   'accounts.localAgent.unavailable':
     'Lokalna poštna storitev se ni zagnala: vaši pravi predali niso dosegljivi in nič se ne pošlje. Znova zaženite VOLDRANE; če se sporočilo ponovi, je treba preveriti namestitev.',
   'accounts.refused.notice':

@@ -37,6 +37,8 @@ export const accounts = {
     'Inte sparat: nyckelringen är låst. Lås upp systemets nyckelring och välj ”Försök igen” i fältet; tills dess sparas ingenting.',
   'agent.error.storesShut':
     'Inte sparat: dina sparade data förblir stängda eftersom lösenordsförrådet är skadat (se fältet).',
+  'agent.error.localPortTaken':
+    'Ett annat program håller den lokala port som tilläggets tjänst använder: ingenting skickades till det.',
   'accounts.localAgent.unavailable':
     'Den lokala e-posttjänsten startade inte: dina riktiga postlådor går inte att nå och ingenting skickas. Starta om VOLDRANE; om meddelandet återkommer måste installationen kontrolleras.',
   'accounts.refused.notice':
