@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <future>
 #include <memory>
+#include <string_view>
 
 #include "shell/updater/internal.h"
 #include "shell/updater/updater.h"
@@ -13,7 +14,12 @@ namespace shell::updater {
 
 FacilityConfig facility_config(const UpdaterSettings& settings, std::string_view manifest_path) {
     FacilityConfig config;
-    config.endpoints = {settings.update_origin + std::string(manifest_path)};
+    // Only an https origin is an update address: anything else leaves none,
+    // which the page names rather than offering a check bound to fail.
+    if (settings.update_origin.starts_with("https://") &&
+        settings.update_origin.size() > std::string_view("https://").size()) {
+        config.endpoints = {settings.update_origin + std::string(manifest_path)};
+    }
     config.public_key = settings.public_key;
     config.current_version = settings.current_version;
     config.platform = settings.platform;

@@ -269,20 +269,32 @@ TEST_F(UpdateServer, TheManualCheckAnswersItsStatus) {
               R"({"status":"managed","version":null,"reason":null})");
 
     // Where updates cannot be verified, the answer names why, and nothing is fetched.
+    // An origin of "-" stands for the server's own.
     struct Unconfigured {
+        std::string origin;
         std::string public_key;
         const char* reason;
     };
     EXPECT_EQ(update_setup_reason(*s), std::nullopt);
     const auto seen = events().size();
-    for (const auto& c : {Unconfigured{"", "no-key"}, Unconfigured{"abc", "bad-key"}}) {
+    const auto valid_key = services("ok")->settings.public_key;
+    const auto plain = "http" + server_->origin.substr(std::string_view("https").size());
+    for (const auto& c : {
+             Unconfigured{"-", "", "no-key"},
+             Unconfigured{"-", "abc", "bad-key"},
+             Unconfigured{"", valid_key, "no-address"},
+             Unconfigured{"https://", valid_key, "no-address"},
+             Unconfigured{plain, valid_key, "no-address"},
+             Unconfigured{"", "abc", "no-address"},
+         }) {
         auto unconfigured = services("ok");
+        if (c.origin != "-") unconfigured->settings.update_origin = c.origin;
         unconfigured->settings.public_key = c.public_key;
         EXPECT_EQ(update_setup_reason(*unconfigured), c.reason);
         EXPECT_EQ(
             shell::to_json(*check_update_now(*unconfigured).status),
             std::string(R"({"status":"unconfigured","version":null,"reason":")") + c.reason + "\"}")
-            << c.reason;
+            << c.origin << " " << c.reason;
     }
     EXPECT_EQ(events().size(), seen);
 }

@@ -303,6 +303,11 @@ test('where updates cannot be verified the page says why and offers neither the 
       false,
     ],
     [
+      { configured: false, unconfiguredReason: 'bad-key', status: 'idle' },
+      'settings.updates.unconfigured.badKey',
+      false,
+    ],
+    [
       { configured: false, unconfiguredReason: 'no-address', status: 'idle' },
       'settings.updates.unconfigured',
       false,

@@ -7,10 +7,11 @@ import { readUpdateChannel } from './readers.ts';
 import { ticked, type Json, type SettingsPage } from './settings-page.ts';
 
 export function updateStatusKey(view: Json, checked: boolean): string | null {
-  if (view.configured !== true)
-    return view.unconfiguredReason === 'no-key' || view.unconfiguredReason === 'bad-key'
-      ? 'settings.updates.unconfigured.key'
-      : 'settings.updates.unconfigured';
+  if (view.configured !== true) {
+    if (view.unconfiguredReason === 'no-key') return 'settings.updates.unconfigured.key';
+    if (view.unconfiguredReason === 'bad-key') return 'settings.updates.unconfigured.badKey';
+    return 'settings.updates.unconfigured';
+  }
   if (view.managedBy === 'flatpak') return 'settings.updates.managed.flatpak';
   if (view.managedBy === 'apt' || view.managedBy === 'rpm')
     return 'settings.updates.managed.system';

@@ -123,6 +123,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Няма зададен източник на актуализации.',
   'settings.updates.unconfigured.key':
     'Не е настроен ключ за проверка на актуализациите: актуализациите не могат нито да бъдат проверени, нито инсталирани.',
+  'settings.updates.unconfigured.badKey':
+    'Ключът за проверка на актуализациите не може да бъде прочетен: актуализациите не могат нито да бъдат проверени, нито инсталирани.',
   'settings.updates.managed.flatpak': 'Актуализациите идват чрез Flatpak.',
   'settings.updates.managed.system': 'Актуализациите идват чрез системния мениджър на пакети.',
   'settings.updates.status.ready': 'Версия {version} е готова: ще се инсталира при рестартиране.',

@@ -118,6 +118,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Není nastaven žádný zdroj aktualizací.',
   'settings.updates.unconfigured.key':
     'Není nastaven klíč pro ověřování aktualizací: aktualizace nelze ověřit ani nainstalovat.',
+  'settings.updates.unconfigured.badKey':
+    'Klíč pro ověřování aktualizací nelze přečíst: aktualizace nelze ověřit ani nainstalovat.',
   'settings.updates.managed.flatpak': 'Aktualizace přicházejí přes Flatpak.',
   'settings.updates.managed.system': 'Aktualizace přicházejí přes systémového správce balíčků.',
   'settings.updates.status.ready': 'Verze {version} je připravena: nainstaluje se při restartu.',

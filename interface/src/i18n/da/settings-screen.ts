@@ -119,6 +119,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Der er ikke konfigureret nogen kilde til opdateringer.',
   'settings.updates.unconfigured.key':
     'Der er ikke konfigureret nogen nøgle til at kontrollere opdateringer: opdateringer kan hverken kontrolleres eller installeres.',
+  'settings.updates.unconfigured.badKey':
+    'Nøglen til kontrol af opdateringer kan ikke læses: opdateringer kan hverken kontrolleres eller installeres.',
   'settings.updates.managed.flatpak': 'Opdateringer leveres via Flatpak.',
   'settings.updates.managed.system': 'Opdateringer leveres via systemets pakkehåndtering.',
   'settings.updates.status.ready': 'Version {version} er klar: den installeres ved genstart.',

@@ -121,6 +121,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Es ist keine Update-Quelle eingerichtet.',
   'settings.updates.unconfigured.key':
     'Es ist kein Schlüssel zur Prüfung von Updates eingerichtet: Updates können weder geprüft noch installiert werden.',
+  'settings.updates.unconfigured.badKey':
+    'Der Schlüssel zur Prüfung von Updates ist unlesbar: Updates können weder geprüft noch installiert werden.',
   'settings.updates.managed.flatpak': 'Updates werden über Flatpak bezogen.',
   'settings.updates.managed.system': 'Updates werden über die Paketverwaltung des Systems bezogen.',
   'settings.updates.status.ready':

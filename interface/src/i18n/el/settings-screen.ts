@@ -122,6 +122,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Δεν έχει ρυθμιστεί πηγή ενημερώσεων.',
   'settings.updates.unconfigured.key':
     'Δεν έχει οριστεί κλειδί επαλήθευσης ενημερώσεων: οι ενημερώσεις δεν μπορούν ούτε να επαληθευτούν ούτε να εγκατασταθούν.',
+  'settings.updates.unconfigured.badKey':
+    'Το κλειδί επαλήθευσης ενημερώσεων δεν διαβάζεται: οι ενημερώσεις δεν μπορούν ούτε να επαληθευτούν ούτε να εγκατασταθούν.',
   'settings.updates.managed.flatpak': 'Οι ενημερώσεις γίνονται μέσω Flatpak.',
   'settings.updates.managed.system':
     'Οι ενημερώσεις γίνονται μέσω του διαχειριστή πακέτων του συστήματος.',

@@ -120,6 +120,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.updates.unconfigured': 'No update source is configured.',
   'settings.updates.unconfigured.key':
     'No update verification key is configured: updates can be neither verified nor installed.',
+  'settings.updates.unconfigured.badKey':
+    'The update verification key cannot be read: updates can be neither verified nor installed.',
   'settings.updates.managed.flatpak': 'Updates come through Flatpak.',
   'settings.updates.managed.system': "Updates come through the system's package manager.",
   'settings.updates.status.ready': 'Version {version} is ready: it installs on restart.',

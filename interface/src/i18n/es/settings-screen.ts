@@ -123,6 +123,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.updates.unconfigured': 'No hay ninguna fuente de actualizaciones configurada.',
   'settings.updates.unconfigured.key':
     'No hay ninguna clave de verificación de actualizaciones configurada: las actualizaciones no se pueden verificar ni instalar.',
+  'settings.updates.unconfigured.badKey':
+    'La clave de verificación de actualizaciones no se puede leer: las actualizaciones no se pueden verificar ni instalar.',
   'settings.updates.managed.flatpak': 'Las actualizaciones se gestionan con Flatpak.',
   'settings.updates.managed.system':
     'Las actualizaciones se gestionan con el gestor de paquetes del sistema.',

@@ -118,6 +118,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Uuenduste allikat pole seadistatud.',
   'settings.updates.unconfigured.key':
     'Uuenduste kontrollimise võtit pole seadistatud: uuendusi ei saa kontrollida ega paigaldada.',
+  'settings.updates.unconfigured.badKey':
+    'Uuenduste kontrollivõti on loetamatu: uuendusi ei saa kontrollida ega paigaldada.',
   'settings.updates.managed.flatpak': 'Uuendused tulevad Flatpaki kaudu.',
   'settings.updates.managed.system': 'Uuendused tulevad süsteemi paketihalduri kaudu.',
   'settings.updates.status.ready':

@@ -118,6 +118,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Päivityslähdettä ei ole määritetty.',
   'settings.updates.unconfigured.key':
     'Päivitysten tarkistusavainta ei ole määritetty: päivityksiä ei voi tarkistaa eikä asentaa.',
+  'settings.updates.unconfigured.badKey':
+    'Päivitysten tarkistusavainta ei voi lukea: päivityksiä ei voi tarkistaa eikä asentaa.',
   'settings.updates.managed.flatpak': 'Päivitykset tulevat Flatpakin kautta.',
   'settings.updates.managed.system': 'Päivitykset tulevat järjestelmän paketinhallinnan kautta.',
   'settings.updates.status.ready':

@@ -121,6 +121,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.updates.unconfigured': "Aucune source de mises à jour n'est configurée.",
   'settings.updates.unconfigured.key':
     "Aucune clé de vérification des mises à jour n'est configurée : les mises à jour ne peuvent être ni vérifiées ni installées.",
+  'settings.updates.unconfigured.badKey':
+    'La clé de vérification des mises à jour est illisible : les mises à jour ne peuvent être ni vérifiées ni installées.',
   'settings.updates.managed.flatpak': 'Les mises à jour passent par Flatpak.',
   'settings.updates.managed.system':
     'Les mises à jour passent par le gestionnaire de paquets du système.',

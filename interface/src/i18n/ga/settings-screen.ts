@@ -125,6 +125,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.updates.unconfigured': 'Níl aon fhoinse nuashonruithe cumraithe.',
   'settings.updates.unconfigured.key':
     'Níl aon eochair fíoraithe nuashonruithe cumraithe: ní féidir nuashonruithe a fhíorú ná a shuiteáil.',
+  'settings.updates.unconfigured.badKey':
+    'Ní féidir an eochair fíoraithe nuashonruithe a léamh: ní féidir nuashonruithe a fhíorú ná a shuiteáil.',
   'settings.updates.managed.flatpak': 'Láimhseálann Flatpak na nuashonruithe.',
   'settings.updates.managed.system':
     'Láimhseálann bainisteoir pacáistí an chórais na nuashonruithe.',

@@ -118,6 +118,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Nije postavljen nijedan izvor ažuriranja.',
   'settings.updates.unconfigured.key':
     'Nije postavljen ključ za provjeru ažuriranja: ažuriranja se ne mogu ni provjeriti ni instalirati.',
+  'settings.updates.unconfigured.badKey':
+    'Ključ za provjeru ažuriranja nije čitljiv: ažuriranja se ne mogu ni provjeriti ni instalirati.',
   'settings.updates.managed.flatpak': 'Ažuriranja stižu putem Flatpaka.',
   'settings.updates.managed.system': 'Ažuriranja stižu putem upravitelja paketa sustava.',
   'settings.updates.status.ready':

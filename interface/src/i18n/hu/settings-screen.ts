@@ -121,6 +121,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Nincs beállítva frissítési forrás.',
   'settings.updates.unconfigured.key':
     'Nincs beállítva frissítés-ellenőrző kulcs: a frissítések nem ellenőrizhetők és nem telepíthetők.',
+  'settings.updates.unconfigured.badKey':
+    'A frissítések ellenőrzőkulcsa olvashatatlan: a frissítések sem nem ellenőrizhetők, sem nem telepíthetők.',
   'settings.updates.managed.flatpak': 'A frissítések a Flatpakon keresztül érkeznek.',
   'settings.updates.managed.system': 'A frissítések a rendszer csomagkezelőjén keresztül érkeznek.',
   'settings.updates.status.ready': 'A(z) {version} verzió kész: újraindításkor települ.',

@@ -121,6 +121,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.updates.unconfigured': 'Nessuna fonte di aggiornamenti configurata.',
   'settings.updates.unconfigured.key':
     'Nessuna chiave di verifica degli aggiornamenti è configurata: gli aggiornamenti non possono essere né verificati né installati.',
+  'settings.updates.unconfigured.badKey':
+    'La chiave di verifica degli aggiornamenti è illeggibile: gli aggiornamenti non possono essere né verificati né installati.',
   'settings.updates.managed.flatpak': 'Gli aggiornamenti sono gestiti da Flatpak.',
   'settings.updates.managed.system':
     'Gli aggiornamenti sono gestiti dal gestore di pacchetti del sistema.',

@@ -122,6 +122,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Naujinimų šaltinis nenustatytas.',
   'settings.updates.unconfigured.key':
     'Nenustatytas naujinimų tikrinimo raktas: naujinimų negalima nei patikrinti, nei įdiegti.',
+  'settings.updates.unconfigured.badKey':
+    'Naujinimų tikrinimo rakto neįmanoma perskaityti: naujinimų negalima nei patikrinti, nei įdiegti.',
   'settings.updates.managed.flatpak': 'Naujinimai gaunami per „Flatpak“.',
   'settings.updates.managed.system': 'Naujinimai gaunami per sistemos paketų tvarkytuvę.',
   'settings.updates.status.ready': 'Versija {version} paruošta: ji bus įdiegta paleidus iš naujo.',

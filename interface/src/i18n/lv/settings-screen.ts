@@ -119,6 +119,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Nav konfigurēts atjauninājumu avots.',
   'settings.updates.unconfigured.key':
     'Nav iestatīta atjauninājumu pārbaudes atslēga: atjauninājumus nevar ne pārbaudīt, ne instalēt.',
+  'settings.updates.unconfigured.badKey':
+    'Atjauninājumu pārbaudes atslēgu nevar nolasīt: atjauninājumus nevar ne pārbaudīt, ne instalēt.',
   'settings.updates.managed.flatpak': 'Atjauninājumi tiek saņemti caur Flatpak.',
   'settings.updates.managed.system':
     'Atjauninājumi tiek saņemti caur sistēmas pakotņu pārvaldnieku.',

@@ -124,6 +124,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.updates.unconfigured': 'L-ebda sors tal-aġġornamenti ma hu kkonfigurat.',
   'settings.updates.unconfigured.key':
     'L-ebda ċavetta għall-verifika tal-aġġornamenti mhi kkonfigurata: l-aġġornamenti ma jistgħux jiġu vverifikati u lanqas installati.',
+  'settings.updates.unconfigured.badKey':
+    'Iċ-ċavetta tal-verifika tal-aġġornamenti ma tinqarax: l-aġġornamenti la jistgħu jiġu vverifikati u lanqas installati.',
   'settings.updates.managed.flatpak': 'L-aġġornamenti jsiru permezz ta’ Flatpak.',
   'settings.updates.managed.system':
     'L-aġġornamenti jsiru permezz tal-maniġer tal-pakketti tas-sistema.',

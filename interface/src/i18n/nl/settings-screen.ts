@@ -120,6 +120,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Er is geen bron voor updates ingesteld.',
   'settings.updates.unconfigured.key':
     'Er is geen sleutel ingesteld om updates te controleren: updates kunnen niet worden gecontroleerd of geïnstalleerd.',
+  'settings.updates.unconfigured.badKey':
+    'De verificatiesleutel voor updates is onleesbaar: updates kunnen niet worden gecontroleerd of geïnstalleerd.',
   'settings.updates.managed.flatpak': 'Updates verlopen via Flatpak.',
   'settings.updates.managed.system': 'Updates verlopen via het pakketbeheer van het systeem.',
   'settings.updates.status.ready':

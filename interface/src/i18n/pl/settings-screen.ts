@@ -119,6 +119,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Nie skonfigurowano źródła aktualizacji.',
   'settings.updates.unconfigured.key':
     'Nie skonfigurowano klucza weryfikacji aktualizacji: aktualizacji nie można ani zweryfikować, ani zainstalować.',
+  'settings.updates.unconfigured.badKey':
+    'Klucz weryfikacji aktualizacji jest nieczytelny: aktualizacji nie można ani zweryfikować, ani zainstalować.',
   'settings.updates.managed.flatpak': 'Aktualizacje są dostarczane przez Flatpak.',
   'settings.updates.managed.system':
     'Aktualizacje są dostarczane przez systemowy menedżer pakietów.',

@@ -122,6 +122,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.updates.unconfigured': 'Não está configurada nenhuma origem de atualizações.',
   'settings.updates.unconfigured.key':
     'Não está configurada nenhuma chave de verificação de atualizações: as atualizações não podem ser verificadas nem instaladas.',
+  'settings.updates.unconfigured.badKey':
+    'A chave de verificação das atualizações é ilegível: as atualizações não podem ser verificadas nem instaladas.',
   'settings.updates.managed.flatpak': 'As atualizações são geridas pelo Flatpak.',
   'settings.updates.managed.system':
     'As atualizações são geridas pelo gestor de pacotes do sistema.',

@@ -124,6 +124,8 @@ export const settingsScreen: Readonly<Record<string, string>> = {
   'settings.updates.unconfigured': 'Nu este configurată nicio sursă de actualizări.',
   'settings.updates.unconfigured.key':
     'Nu este configurată nicio cheie de verificare a actualizărilor: actualizările nu pot fi nici verificate, nici instalate.',
+  'settings.updates.unconfigured.badKey':
+    'Cheia de verificare a actualizărilor nu poate fi citită: actualizările nu pot fi nici verificate, nici instalate.',
   'settings.updates.managed.flatpak': 'Actualizările sunt gestionate de Flatpak.',
   'settings.updates.managed.system':
     'Actualizările sunt gestionate de managerul de pachete al sistemului.',

@@ -118,6 +118,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Nie je nastavený žiadny zdroj aktualizácií.',
   'settings.updates.unconfigured.key':
     'Nie je nastavený kľúč na overovanie aktualizácií: aktualizácie nemožno overiť ani nainštalovať.',
+  'settings.updates.unconfigured.badKey':
+    'Kľúč na overovanie aktualizácií sa nedá prečítať: aktualizácie nemožno overiť ani nainštalovať.',
   'settings.updates.managed.flatpak': 'Aktualizácie prichádzajú cez Flatpak.',
   'settings.updates.managed.system': 'Aktualizácie prichádzajú cez systémového správcu balíkov.',
   'settings.updates.status.ready': 'Verzia {version} je pripravená: nainštaluje sa pri reštarte.',

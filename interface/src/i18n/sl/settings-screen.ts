@@ -120,6 +120,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Noben vir posodobitev ni nastavljen.',
   'settings.updates.unconfigured.key':
     'Ključ za preverjanje posodobitev ni nastavljen: posodobitev ni mogoče niti preveriti niti namestiti.',
+  'settings.updates.unconfigured.badKey':
+    'Ključa za preverjanje posodobitev ni mogoče prebrati: posodobitev ni mogoče niti preveriti niti namestiti.',
   'settings.updates.managed.flatpak': 'Posodobitve prihajajo prek Flatpak.',
   'settings.updates.managed.system': 'Posodobitve prihajajo prek sistemskega upravitelja paketov.',
   'settings.updates.status.ready':

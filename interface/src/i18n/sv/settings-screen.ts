@@ -119,6 +119,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Ingen källa för uppdateringar är konfigurerad.',
   'settings.updates.unconfigured.key':
     'Ingen nyckel för att verifiera uppdateringar är konfigurerad: uppdateringar kan varken verifieras eller installeras.',
+  'settings.updates.unconfigured.badKey':
+    'Nyckeln för att verifiera uppdateringar går inte att läsa: uppdateringar kan varken verifieras eller installeras.',
   'settings.updates.managed.flatpak': 'Uppdateringar sker via Flatpak.',
   'settings.updates.managed.system': 'Uppdateringar sker via systemets pakethanterare.',
   'settings.updates.status.ready': 'Version {version} är klar: den installeras vid omstart.',

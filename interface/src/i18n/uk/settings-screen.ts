@@ -121,6 +121,8 @@ export const settingsScreen = {
   'settings.updates.unconfigured': 'Джерело оновлень не налаштовано.',
   'settings.updates.unconfigured.key':
     'Ключ для перевірки оновлень не налаштовано: оновлення не можна ні перевірити, ні встановити.',
+  'settings.updates.unconfigured.badKey':
+    'Ключ перевірки оновлень неможливо прочитати: оновлення не можна ні перевірити, ні встановити.',
   'settings.updates.managed.flatpak': 'Оновлення надходять через Flatpak.',
   'settings.updates.managed.system': 'Оновлення надходять через системний менеджер пакетів.',
   'settings.updates.status.ready':
