@@ -112,7 +112,11 @@ export function createMailView(
     onFolderShown: (accountId, path) => writeLastView(storage, { folders: { [accountId]: path } }),
     reportFailure: ({ total, reasons }) =>
       journal.record(
-        `opération en lot : ${reasons.length}/${total} refus (${reasons.join(' ; ')})`,
+        t('messageList.batch.report', {
+          count: String(reasons.length),
+          total: String(total),
+          reasons: reasons.join(' ; '),
+        }),
       ),
     readingHooks,
     journal: (line) => journal.record(line),

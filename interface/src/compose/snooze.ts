@@ -1,6 +1,7 @@
 // Snooze: a message moved out of sight into the root folder "Reportés" and
 // moved back, unread, to its folder when the chosen time comes.
 
+import { PageRefusal } from '../host/page-refusal.ts';
 import { agentErrorText } from '../host/agent-caller.ts';
 import { createDueTimer, systemClock, type Clock } from '../host/wall-timer.ts';
 import {
@@ -20,7 +21,7 @@ export const SNOOZE_FOLDER_NAME = 'Reportés';
 export const SNOOZE_NO_MESSAGE_ID = 'Message sans en-tête Message-ID : report impossible.';
 export const SNOOZE_ALREADY = 'Message déjà reporté.';
 
-export class SnoozeRefusedError extends Error {
+export class SnoozeRefusedError extends PageRefusal {
   override name = 'SnoozeRefusedError';
 }
 
@@ -113,9 +114,11 @@ export function createSnoozeRunner(options: {
     folderName: SNOOZE_FOLDER_NAME,
     snooze(message: SnoozedMessage, date: Date): Promise<SnoozeTask> {
       return chain(async () => {
-        if (!message.messageId) throw new SnoozeRefusedError(SNOOZE_NO_MESSAGE_ID);
+        if (!message.messageId)
+          throw new SnoozeRefusedError('snoozeNoMessageId', SNOOZE_NO_MESSAGE_ID);
         const folder = await snoozeFolder(message.accountId);
-        if (message.folder === folder) throw new SnoozeRefusedError(SNOOZE_ALREADY);
+        if (message.folder === folder)
+          throw new SnoozeRefusedError('snoozeAlready', SNOOZE_ALREADY);
         const task: SnoozeTask = {
           id: taskId('snooze'),
           createdAt: new Date(clock.now()).toISOString(),

@@ -9,6 +9,7 @@ import {
   type AgentErrorDetails,
   type AgentErrorKind,
 } from '@voldrane/contract/agent-error-kinds';
+import { PageRefusal, pageRefusalText } from './page-refusal.ts';
 import { sendRefusalText } from './send-refusal.ts';
 import type { ShellBridge } from './shell-bridge.ts';
 
@@ -34,13 +35,15 @@ export function agentErrorKind(error: unknown): AgentErrorKind | null {
  * The text a page shows for a failure, in its language: the catalogue's text
  * for the agent error's kind. A failure the agent gave no kind keeps the
  * agent's own words after the general text, the only account of it there is;
- * a failure of the page itself keeps its own message. Without a translator
- * (a caller set up without one), the catalogue's key stands for its text.
+ * a refusal of the page itself shows its code's text, and any other failure
+ * of the page keeps its own message. Without a translator (a caller set up
+ * without one), the catalogue's key stands for its text.
  */
 export function agentErrorText(
   error: unknown,
   t: (key: string, params?: Record<string, string>) => string = (key) => key,
 ): string {
+  if (error instanceof PageRefusal) return pageRefusalText(error, t);
   if (!(error instanceof AgentCallError))
     return error instanceof Error ? error.message : String(error);
   if (error.kind === 'send-refused') return sendRefusalText(error.details, t);

@@ -1,9 +1,10 @@
 // The sorting lists kept in the settings: screener decisions, sender
 // categories, VIP senders, favourite folders and recent move targets.
 
+import { PageRefusal } from '../host/page-refusal.ts';
 import { isValidKeyword } from '@voldrane/contract/tag-keywords';
 
-export class SortingListError extends Error {
+export class SortingListError extends PageRefusal {
   override name = 'SortingListError';
 }
 
@@ -71,15 +72,15 @@ export function setScreenerDecision(
   decision: string | null,
 ): Record<string, ScreenerDecision> {
   const key = normalizeSender(sender);
-  if (!key) throw new SortingListError(NO_ADDRESS_DECISION);
+  if (!key) throw new SortingListError('noAddressDecision', NO_ADDRESS_DECISION);
   if (decision !== null && !SCREENER_DECISIONS.includes(decision as ScreenerDecision)) {
-    throw new SortingListError(`Destination inconnue : "${decision}".`);
+    throw new Error(`Destination inconnue : "${decision}".`);
   }
   const next = { ...decisions };
   delete next[key];
   if (decision === null) return next;
   if (Object.keys(next).length >= MAX_SCREENER_DECISIONS) {
-    throw new SortingListError(SCREENER_FULL);
+    throw new SortingListError('screenerFull', SCREENER_FULL);
   }
   next[key] = decision as ScreenerDecision;
   return next;
@@ -119,9 +120,9 @@ export function setSenderCategory(
   category: string | null,
 ): Record<string, SenderCategory> {
   const key = normalizeSender(sender);
-  if (!key) throw new SortingListError(NO_ADDRESS_CATEGORY);
+  if (!key) throw new SortingListError('noAddressCategory', NO_ADDRESS_CATEGORY);
   if (category !== null && !SENDER_CATEGORIES.includes(category as SenderCategory)) {
-    throw new SortingListError(`Catégorie inconnue : "${category}".`);
+    throw new Error(`Catégorie inconnue : "${category}".`);
   }
   const next = { ...map };
   delete next[key];
@@ -170,10 +171,11 @@ export function isVip(list: readonly string[], sender: string): boolean {
 
 export function setVip(list: readonly string[], sender: string, on: boolean): string[] {
   const v = normalizeSender(sender);
-  if (!looksLikeAddress(v)) throw new SortingListError(NO_ADDRESS_VIP);
+  if (!looksLikeAddress(v)) throw new SortingListError('noAddressVip', NO_ADDRESS_VIP);
   const rest = list.filter((e) => e !== v);
   if (!on) return rest;
-  if (rest.length >= MAX_VIP) throw new SortingListError(VIP_FULL);
+  if (rest.length >= MAX_VIP)
+    throw new SortingListError('vipFull', VIP_FULL, { max: String(MAX_VIP) });
   return [...rest, v];
 }
 

@@ -8,13 +8,15 @@ import { numbered, scriptedAgent } from './scripted-agent.ts';
 const targets = (n: number): BatchTarget[] =>
   Array.from({ length: n }, (_, i) => ({ accountId: 'acc', id: `m${i + 1}`, folder: 'INBOX' }));
 
-test('a batch move of 10 with 3 refused reports 3/10', async () => {
+const english = (key: string) => en[key] ?? key;
+
+test('a batch move of 10 with 3 refused reports 3/10, in the interface language', async () => {
   const agent = scriptedAgent({ acc: { INBOX: numbered(10), Archives: [] } });
   for (const id of ['m2', 'm5', 'm9']) agent.refuse.add(id);
-  const outcome = await moveBatch(agent.client, targets(10), () => 'Archives');
+  const outcome = await moveBatch(agent.client, targets(10), () => 'Archives', { t: english });
   assert.equal(agent.calls.filter((c) => c.method === 'moveMessages').length, 1);
   assert.equal(outcome.failed, 3);
-  assert.deepEqual(outcome.reasons, ['déplacement en lot : 3/10 refusé(s) par le serveur']);
+  assert.deepEqual(outcome.reasons, ['Batch move: the server refused 3 of 10.']);
   assert.equal(outcome.done.length, 7);
   assert.equal(agent.folders.get('acc\u0000Archives')!.length, 7);
 });
@@ -22,8 +24,8 @@ test('a batch move of 10 with 3 refused reports 3/10', async () => {
 test('flag changes per account, counted the same way, or one by one', async () => {
   const agent = scriptedAgent({ acc: { INBOX: numbered(4) } });
   agent.refuse.add('m1');
-  const grouped = await flagBatch(agent.client, targets(4), { seen: false });
-  assert.deepEqual(grouped.reasons, ['lu/drapeau en lot : 1/4 refusé(s) par le serveur']);
+  const grouped = await flagBatch(agent.client, targets(4), { seen: false }, { t: english });
+  assert.deepEqual(grouped.reasons, ['Batch read/flag change: the server refused 1 of 4.']);
   const single = await flagBatch(agent.client, targets(2), { flagged: true }, { grouped: false });
   assert.deepEqual(single.reasons, ['refusé']);
   assert.deepEqual(

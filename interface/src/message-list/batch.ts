@@ -3,6 +3,7 @@
 // batch after another.
 
 import { agentErrorText } from '../host/agent-caller.ts';
+import { catalogueText } from '../host/page-refusal.ts';
 import type { AgentClient } from '../host/agent-client.ts';
 
 export interface BatchTarget {
@@ -38,11 +39,24 @@ function groupBy<T>(items: readonly T[], key: (item: T) => string): Map<string, 
   return out;
 }
 
+/** A grouped call's refusals counted, in the catalogue's words. */
+function refusedByServer(
+  key: string,
+  count: number,
+  group: readonly BatchTarget[],
+  options: BatchOptions,
+): string {
+  return catalogueText(options.t ?? ((k: string) => k), key, {
+    count: String(count),
+    total: String(group.length),
+  });
+}
+
 export interface BatchOptions {
   /** The agent takes the grouped method (moveMessages, setMessagesFlags). */
   grouped?: boolean;
-  /** The catalogue an agent failure's reason is said in; without it the key shows. */
-  t?: (key: string) => string;
+  /** The catalogue reasons and counts are said in; without it the key shows. */
+  t?: (key: string, params?: Record<string, string>) => string;
 }
 
 /**
@@ -77,7 +91,7 @@ export async function moveBatch(
         if (count > 0) {
           outcome.failed += count;
           outcome.reasons.push(
-            `déplacement en lot : ${count}/${group.length} refusé(s) par le serveur`,
+            refusedByServer('messageList.batch.moveRefused', count, group, options),
           );
         }
         outcome.done.push(...group.filter((t) => !refused.has(t.id)));
@@ -131,7 +145,7 @@ export async function flagBatch(
         if (count > 0) {
           outcome.failed += count;
           outcome.reasons.push(
-            `lu/drapeau en lot : ${count}/${group.length} refusé(s) par le serveur`,
+            refusedByServer('messageList.batch.flagsRefused', count, group, options),
           );
         }
         outcome.done.push(...group.filter((t) => !refused.has(t.id)));

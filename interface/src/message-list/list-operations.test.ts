@@ -1,11 +1,12 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { en } from '../i18n/en/index.ts';
 import { el, emptyFolders, memorySettings, setup } from './list-fixture.ts';
 import { numbered, scriptedAgent } from './scripted-agent.ts';
 
 test('a batch move of 10 with 3 refused reports 3/10, shows the bulk error, and can be undone', async () => {
   const agent = scriptedAgent({ acc: { INBOX: numbered(12), ...emptyFolders } });
-  const { controller, failures } = setup(agent);
+  const { controller, failures } = setup(agent, { t: (key) => en[key] ?? key });
   await controller.load();
   for (const id of ['m3', 'm6', 'm9']) agent.refuse.add(id);
   await controller.runAction('message.select', el({ 'data-message-id': 'm1' }));
@@ -17,9 +18,7 @@ test('a batch move of 10 with 3 refused reports 3/10, shows the bulk error, and 
   const model = controller.getModel();
   assert.equal(model.messageList.options.selection.error, true);
   assert.deepEqual(model.messageList.options.selection.checkedIds, []);
-  assert.deepEqual(failures, [
-    { total: 10, reasons: ['déplacement en lot : 3/10 refusé(s) par le serveur'] },
-  ]);
+  assert.deepEqual(failures, [{ total: 10, reasons: ['Batch move: the server refused 3 of 10.'] }]);
   assert.deepEqual(model.undoAction, { kind: 'archive', count: 7, pending: false, error: false });
   assert.equal(model.messageList.items.length, 5);
   agent.refuse.clear();

@@ -4,6 +4,7 @@
 // mail, pins, VIP senders, tags, quick steps, clean-up and work offline.
 // Each operation reloads the list through the core it is given.
 
+import { PageRefusal } from '../host/page-refusal.ts';
 import { agentErrorText } from '../host/agent-caller.ts';
 import { trainJunk } from '../mail/junk-filter.ts';
 import { setVip } from '../mail/sorting-lists.ts';
@@ -521,10 +522,11 @@ export class ListOperations {
   async setPinned(rowId: string, on: boolean): Promise<void> {
     const core = this.#core;
     const ids = this.summariesOf(this.rowsOf([rowId])).map((m) => m.messageId);
-    if (ids.some((id) => !id)) throw new Error(NO_MESSAGE_ID);
+    if (ids.some((id) => !id)) throw new PageRefusal('noMessageId', NO_MESSAGE_ID);
     let list = core.prefs.pinned.filter((p) => !ids.includes(p));
     if (on) {
-      if (list.length + ids.length > MAX_PINNED_IDS) throw new Error(PINNED_FULL);
+      if (list.length + ids.length > MAX_PINNED_IDS)
+        throw new PageRefusal('pinnedFull', PINNED_FULL, { max: String(MAX_PINNED_IDS) });
       list = [...list, ...(ids as string[])];
     }
     const sorting = { ...section(core.prefs.record, 'sorting'), pinnedMessages: list };

@@ -3,6 +3,7 @@ import { test } from 'node:test';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { createAgentClient } from '../host/agent-client.ts';
 import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
+import { MAX_SCREENER_DECISIONS, MAX_VIP } from '../mail/sorting-lists.ts';
 import { readingPane as englishPane } from '../i18n/en/reading-pane.ts';
 import { createReadingPaneController, type OpenTarget, type PaneErrorTexts } from './controller.ts';
 import type { ListedMessage } from './organise.ts';
@@ -396,12 +397,22 @@ test('the organising refusals read in the interface language', async () => {
   const english = (name: keyof PaneErrorTexts) =>
     englishPane[`readingPane.error.${name}` as keyof typeof englishPane];
   const texts = Object.fromEntries(
-    (['pinnedFull', 'noConversationId', 'dueInvalid', 'trashMissing'] as const).map((n) => [
-      n,
-      english(n),
-    ]),
+    (
+      [
+        'pinnedFull',
+        'noConversationId',
+        'dueInvalid',
+        'trashMissing',
+        'vipFull',
+        'screenerFull',
+      ] as const
+    ).map((n) => [n, english(n)]),
   );
   const full = Array.from({ length: MAX_PINNED_IDS }, (_, i) => `<p${i}@x>`);
+  const vips = Array.from({ length: MAX_VIP }, (_, i) => `medecin${i}@cabinet.example`);
+  const decided = Object.fromEntries(
+    Array.from({ length: MAX_SCREENER_DECISIONS }, (_, i) => [`expediteur${i}@x.example`, 'imbox']),
+  );
   const cases: {
     settings: SettingsRecord;
     action: string;
@@ -423,12 +434,29 @@ test('the organising refusals read in the interface language', async () => {
       error: 'flagDue',
       text: 'Invalid due date: choose a day.',
     },
+    {
+      settings: { sorting: { vipSenders: vips } },
+      action: 'message.toggleVip',
+      fields: {},
+      error: 'vip',
+      text: `The VIP list is full (${MAX_VIP}).`,
+    },
+    {
+      settings: { sorting: { screenerDecisions: decided } },
+      action: 'message.screenerDecide',
+      fields: {},
+      error: 'screener',
+      text: english('screenerFull'),
+    },
   ];
   for (const c of cases) {
     const s = setup({ exchange: true, settings: c.settings });
     s.reading.setErrorTexts(texts as unknown as PaneErrorTexts);
     await s.reading.open(s.target);
-    await s.reading.runAction(c.action, s.el({}, c.fields));
-    assert.equal(s.state().errors[c.error], c.text);
+    await s.reading.runAction(
+      c.action,
+      s.el(c.action === 'message.screenerDecide' ? { 'data-destination': 'feed' } : {}, c.fields),
+    );
+    assert.equal(s.state().errors[c.error], c.text, c.action);
   }
 });

@@ -4,6 +4,7 @@
 // conversation, and voting. Settings lists are written one after the other,
 // each write reading the record again, so two quick clicks never lose one.
 
+import { PageRefusal } from '../host/page-refusal.ts';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import {
   BUILT_IN_TAGS,
@@ -348,7 +349,7 @@ export function organiseActions(
           },
           ctx.now(),
         );
-        if (!dates) throw new Error(DUE_INVALID);
+        if (!dates) throw new PageRefusal('dueInvalid', DUE_INVALID);
         await applyDue(mine, dates);
       }),
     'message.toggleFlagComplete': () =>
@@ -466,7 +467,7 @@ export function organiseActions(
       ctx.run('sweep', async (mine) => {
         const here = open();
         const trash = here.folders.find((f) => f.specialUse === 'trash')?.path;
-        if (!trash) throw new Error(TRASH_MISSING);
+        if (!trash) throw new PageRefusal('trashMissing', TRASH_MISSING);
         const targets = sweepTargets(ctx.listed(), {
           place: here.place,
           folder: here.message.folder,

@@ -4,6 +4,7 @@
 // messages a sweep or a conversation clean-up would take. Pure rules; the
 // controller reads and writes.
 
+import { PageRefusal } from '../host/page-refusal.ts';
 import {
   isValidMessageId,
   MAX_MUTED_IDS,
@@ -52,11 +53,12 @@ export function togglePinned(
   pinned: readonly string[],
   ids: readonly string[],
 ): { list: string[]; on: boolean } {
-  if (!ids.length) throw new Error(NO_CONVERSATION_ID);
+  if (!ids.length) throw new PageRefusal('noConversationId', NO_CONVERSATION_ID);
   const on = !ids.every((id) => pinned.includes(id));
   const rest = pinned.filter((p) => !ids.includes(p));
   if (!on) return { list: rest, on };
-  if (rest.length + ids.length > MAX_PINNED_IDS) throw new Error(PINNED_FULL);
+  if (rest.length + ids.length > MAX_PINNED_IDS)
+    throw new PageRefusal('pinnedFull', PINNED_FULL, { max: String(MAX_PINNED_IDS) });
   return { list: [...rest, ...ids], on };
 }
 
@@ -65,7 +67,7 @@ export function toggleMuted(
   muted: readonly string[],
   ids: readonly string[],
 ): { list: string[]; on: boolean } {
-  if (!ids.length) throw new Error(NO_CONVERSATION_ID);
+  if (!ids.length) throw new PageRefusal('noConversationId', NO_CONVERSATION_ID);
   const on = !ids.every((id) => muted.includes(id));
   const rest = muted.filter((p) => !ids.includes(p));
   return { list: on ? [...rest, ...ids].slice(-MAX_MUTED_IDS) : rest, on };

@@ -4,25 +4,14 @@
 // the agent's bytes of the open message, and the texts the mount sets.
 
 import { base64ToBytes } from '@voldrane/contract/base64';
-import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
 import type { SettingsRecord } from '@voldrane/contract/settings-record';
 import { agentErrorText } from '../host/agent-caller.ts';
+import { PageRefusal } from '../host/page-refusal.ts';
 import type { InvitationResponse } from '../calendar/invitations.ts';
 import { sendingRefusal } from '../compose/checks.ts';
-import { SNOOZE_ALREADY, SNOOZE_NO_MESSAGE_ID } from '../compose/snooze.ts';
 import { scanAddressList } from '../mail/addresses.ts';
-import {
-  MAX_VIP,
-  NO_ADDRESS_CATEGORY,
-  NO_ADDRESS_DECISION,
-  NO_ADDRESS_VIP,
-  SCREENER_FULL,
-  VIP_FULL,
-} from '../mail/sorting-lists.ts';
 import type { ComposeSource } from './compose-hooks.ts';
 import type { MessagePlace } from './hooks.ts';
-import { DUE_INVALID, TRASH_MISSING } from './organise-actions.ts';
-import { NO_CONVERSATION_ID, PINNED_FULL } from './organise.ts';
 import type {
   ActionElement,
   OpenTarget,
@@ -33,21 +22,6 @@ import type {
 } from './pane-state.ts';
 import type { PrintOptions } from './print-pages.ts';
 import type { ReadingModel } from './reading-model.ts';
-
-// The organising refusals, thrown in French by their modules, shown in the interface language.
-const OWN_REFUSALS: Readonly<Record<string, keyof PaneErrorTexts>> = {
-  [PINNED_FULL]: 'pinnedFull',
-  [VIP_FULL]: 'vipFull',
-  [SCREENER_FULL]: 'screenerFull',
-  [NO_ADDRESS_DECISION]: 'noAddressDecision',
-  [NO_ADDRESS_CATEGORY]: 'noAddressCategory',
-  [NO_ADDRESS_VIP]: 'noAddressVip',
-  [NO_CONVERSATION_ID]: 'noConversationId',
-  [DUE_INVALID]: 'dueInvalid',
-  [TRASH_MISSING]: 'trashMissing',
-  [SNOOZE_NO_MESSAGE_ID]: 'snoozeNoMessageId',
-  [SNOOZE_ALREADY]: 'snoozeAlready',
-};
 
 export const addressOf = (text: string): string =>
   (scanAddressList(text)[0]?.address ?? text).trim().toLowerCase();
@@ -135,6 +109,16 @@ export function createPaneContext(options: ReadingPaneOptions) {
       'Envoi refusé : « Exiger le chiffrement à l’envoi » est coché, et ce poste ne sait pas chiffrer les messages. Décochez-le dans Réglages › Sécurité pour envoyer.',
   };
 
+  /** A failure in the pane's words: its own refusals by their code, the agent's by their kind. */
+  const refusalText = (error: unknown): string => {
+    if (error instanceof PageRefusal && Object.hasOwn(paneErrors, error.code)) {
+      let text = paneErrors[error.code as keyof PaneErrorTexts];
+      for (const [name, value] of Object.entries(error.params))
+        text = text.replaceAll(`{${name}}`, value);
+      return text;
+    }
+    return agentErrorText(error, print().t);
+  };
   const setPending = (key: string, on: boolean): void => {
     const current = open();
     if (!current) return;
@@ -164,10 +148,7 @@ export function createPaneContext(options: ReadingPaneOptions) {
     } catch (error) {
       if (!forThis(mine)) return;
       setPending(key, false);
-      const text = agentErrorText(error, print().t);
-      const own = OWN_REFUSALS[text];
-      const max = own === 'vipFull' ? MAX_VIP : MAX_PINNED_IDS;
-      setError(key, own ? paneErrors[own].replace('{max}', String(max)) : text);
+      setError(key, refusalText(error));
     }
   };
   /** What the pane sends itself meets the editor's refusal, in the same words, before anything leaves. */

@@ -105,6 +105,10 @@ export const messageList = {
   'messageList.markAllRead': 'Маркиране на всички като прочетени',
   'messageList.checkMail': 'Изтегляне на пощата',
   'messageList.notice.crossAccount': 'Съобщението не може да бъде преместено в друга кутия.',
+  'messageList.batch.moveRefused': 'Групово преместване: сървърът отказа {count} от {total}.',
+  'messageList.batch.flagsRefused': 'Групово прочетено/флаг: сървърът отказа {count} от {total}.',
+  'messageList.batch.report': 'Групова операция: отказани {count} от {total} ({reasons})',
+  'messageList.error.noMessageId': 'Съобщението няма Message-ID: няма какво да се закачи.',
   'messageList.openError': 'Съобщението не можа да бъде отворено: {reason}',
   'messageList.tasklet': 'План от задачи',
 };

@@ -104,6 +104,10 @@ export const messageList = {
   'messageList.markAllRead': 'Označit vše jako přečtené',
   'messageList.checkMail': 'Stáhnout poštu',
   'messageList.notice.crossAccount': 'Zprávu nelze přesunout do jiné schránky.',
+  'messageList.batch.moveRefused': 'Hromadný přesun: server odmítl {count} z {total}.',
+  'messageList.batch.flagsRefused': 'Hromadně přečteno/příznak: server odmítl {count} z {total}.',
+  'messageList.batch.report': 'Hromadná operace: odmítnuto {count} z {total} ({reasons})',
+  'messageList.error.noMessageId': 'Zpráva nemá Message-ID: není co připnout.',
   'messageList.openError': 'Zprávu se nepodařilo otevřít: {reason}',
   'messageList.tasklet': 'Plán úkolů',
 };

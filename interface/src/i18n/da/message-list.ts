@@ -104,6 +104,10 @@ export const messageList = {
   'messageList.markAllRead': 'Markér alle som læst',
   'messageList.checkMail': 'Hent post',
   'messageList.notice.crossAccount': 'En meddelelse kan ikke flyttes til en anden postkasse.',
+  'messageList.batch.moveRefused': 'Flytning samlet: serveren afviste {count} af {total}.',
+  'messageList.batch.flagsRefused': 'Læst/flag samlet: serveren afviste {count} af {total}.',
+  'messageList.batch.report': 'Samlet handling: {count} af {total} afvist ({reasons})',
+  'messageList.error.noMessageId': 'Meddelelsen har intet Message-ID: der er intet at fastgøre.',
   'messageList.openError': 'Meddelelsen kunne ikke åbnes: {reason}',
   'messageList.tasklet': 'Opgaveplan',
 };

@@ -107,6 +107,12 @@ export const messageList = {
   'messageList.checkMail': 'E-Mails abrufen',
   'messageList.notice.crossAccount':
     'Eine Nachricht kann nicht in ein anderes Postfach verschoben werden.',
+  'messageList.batch.moveRefused':
+    'Verschieben in einem Schritt: Der Server hat {count} von {total} abgelehnt.',
+  'messageList.batch.flagsRefused':
+    'Gelesen/Markierung in einem Schritt: Der Server hat {count} von {total} abgelehnt.',
+  'messageList.batch.report': 'Sammelvorgang: {count} von {total} abgelehnt ({reasons})',
+  'messageList.error.noMessageId': 'Die Nachricht hat keine Message-ID: Es gibt nichts anzuheften.',
   'messageList.openError': 'Die Nachricht konnte nicht geöffnet werden: {reason}',
   'messageList.tasklet': 'Aufgabenplan',
 };

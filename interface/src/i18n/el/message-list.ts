@@ -108,6 +108,12 @@ export const messageList = {
   'messageList.checkMail': 'Έλεγχος αλληλογραφίας',
   'messageList.notice.crossAccount':
     'Ένα μήνυμα δεν μπορεί να μετακινηθεί σε άλλο γραμματοκιβώτιο.',
+  'messageList.batch.moveRefused': 'Μαζική μετακίνηση: ο διακομιστής απέρριψε {count} από {total}.',
+  'messageList.batch.flagsRefused':
+    'Μαζικά αναγνωσμένο/σημαία: ο διακομιστής απέρριψε {count} από {total}.',
+  'messageList.batch.report': 'Μαζική ενέργεια: απορρίφθηκαν {count} από {total} ({reasons})',
+  'messageList.error.noMessageId':
+    'Το μήνυμα δεν έχει Message-ID: δεν υπάρχει τίποτα να καρφιτσωθεί.',
   'messageList.openError': 'Δεν ήταν δυνατό το άνοιγμα του μηνύματος: {reason}',
   'messageList.tasklet': 'Πλάνο εργασιών',
 };

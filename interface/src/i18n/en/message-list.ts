@@ -107,6 +107,11 @@ export const messageList = {
   'messageList.markAllRead': 'Mark all as read',
   'messageList.checkMail': 'Check mail',
   'messageList.notice.crossAccount': 'A message cannot be moved to another mailbox.',
+  'messageList.batch.moveRefused': 'Batch move: the server refused {count} of {total}.',
+  'messageList.batch.flagsRefused':
+    'Batch read/flag change: the server refused {count} of {total}.',
+  'messageList.batch.report': 'Batch operation: {count} of {total} refused ({reasons})',
+  'messageList.error.noMessageId': 'The message has no Message-ID: there is nothing to pin.',
   'messageList.openError': 'The message could not be opened: {reason}',
   'messageList.tasklet': 'Task plan',
 };

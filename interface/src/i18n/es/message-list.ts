@@ -107,6 +107,11 @@ export const messageList = {
   'messageList.markAllRead': 'Marcar todo como leído',
   'messageList.checkMail': 'Recibir el correo',
   'messageList.notice.crossAccount': 'Un mensaje no se puede mover a otro buzón.',
+  'messageList.batch.moveRefused': 'Traslado por lotes: el servidor rechazó {count} de {total}.',
+  'messageList.batch.flagsRefused':
+    'Leído/bandera por lotes: el servidor rechazó {count} de {total}.',
+  'messageList.batch.report': 'Operación por lotes: {count} de {total} rechazados ({reasons})',
+  'messageList.error.noMessageId': 'El mensaje no tiene Message-ID: no hay nada que fijar.',
   'messageList.openError': 'No se ha podido abrir el mensaje: {reason}',
   'messageList.tasklet': 'Plan de tareas',
 };

@@ -105,6 +105,10 @@ export const messageList = {
   'messageList.markAllRead': 'Märgi kõik loetuks',
   'messageList.checkMail': 'Too post',
   'messageList.notice.crossAccount': 'Kirja ei saa teisaldada teise postkasti.',
+  'messageList.batch.moveRefused': 'Hulgi teisaldamine: server lükkas tagasi {count} / {total}.',
+  'messageList.batch.flagsRefused': 'Loetud/lipp hulgi: server lükkas tagasi {count} / {total}.',
+  'messageList.batch.report': 'Hulgitoiming: {count} / {total} tagasi lükatud ({reasons})',
+  'messageList.error.noMessageId': 'Sõnumil pole Message-ID-d: pole midagi kinnitada.',
   'messageList.openError': 'Kirja ei õnnestunud avada: {reason}',
   'messageList.tasklet': 'Ülesannete plaan',
 };

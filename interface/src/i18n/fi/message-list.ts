@@ -104,6 +104,10 @@ export const messageList = {
   'messageList.markAllRead': 'Merkitse kaikki luetuiksi',
   'messageList.checkMail': 'Nouda posti',
   'messageList.notice.crossAccount': 'Viestiä ei voi siirtää toiseen postilaatikkoon.',
+  'messageList.batch.moveRefused': 'Siirto kerralla: palvelin hylkäsi {count}/{total}.',
+  'messageList.batch.flagsRefused': 'Luettu/merkintä kerralla: palvelin hylkäsi {count}/{total}.',
+  'messageList.batch.report': 'Joukkotoiminto: {count}/{total} hylätty ({reasons})',
+  'messageList.error.noMessageId': 'Viestillä ei ole Message-ID:tä: kiinnitettävää ei ole.',
   'messageList.openError': 'Viestiä ei voitu avata: {reason}',
   'messageList.tasklet': 'Tehtäväsuunnitelma',
 };

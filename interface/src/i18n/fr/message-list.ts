@@ -107,6 +107,12 @@ export const messageList = {
   'messageList.markAllRead': 'Tout marquer comme lu',
   'messageList.checkMail': 'Relever le courrier',
   'messageList.notice.crossAccount': 'Un message ne peut pas être déplacé vers une autre boîte.',
+  'messageList.batch.moveRefused':
+    'Déplacement en lot : le serveur en a refusé {count} sur {total}.',
+  'messageList.batch.flagsRefused':
+    'Lu/drapeau en lot : le serveur en a refusé {count} sur {total}.',
+  'messageList.batch.report': 'Opération en lot : {count} refus sur {total} ({reasons})',
+  'messageList.error.noMessageId': 'Message sans Message-ID : rien à épingler.',
   'messageList.openError': 'Le message n’a pas pu être ouvert : {reason}',
   'messageList.tasklet': 'Plan de tâches',
 };

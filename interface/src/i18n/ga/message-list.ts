@@ -108,6 +108,11 @@ export const messageList = {
   'messageList.markAllRead': 'Marcáil gach rud mar léite',
   'messageList.checkMail': 'Faigh an post',
   'messageList.notice.crossAccount': 'Ní féidir teachtaireacht a bhogadh go bosca poist eile.',
+  'messageList.batch.moveRefused': 'Bogadh i mbaisc: dhiúltaigh an freastalaí {count} as {total}.',
+  'messageList.batch.flagsRefused':
+    'Léite/bratach i mbaisc: dhiúltaigh an freastalaí {count} as {total}.',
+  'messageList.batch.report': 'Oibríocht bhaisc: diúltaíodh {count} as {total} ({reasons})',
+  'messageList.error.noMessageId': 'Níl Message-ID ag an teachtaireacht: níl aon rud le phionnáil.',
   'messageList.openError': 'Níorbh fhéidir an teachtaireacht a oscailt: {reason}',
   'messageList.tasklet': 'Plean tascanna',
 };

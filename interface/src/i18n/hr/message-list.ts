@@ -105,6 +105,11 @@ export const messageList = {
   'messageList.markAllRead': 'Označi sve kao pročitano',
   'messageList.checkMail': 'Preuzmi poštu',
   'messageList.notice.crossAccount': 'Poruka se ne može premjestiti u drugi sandučić.',
+  'messageList.batch.moveRefused': 'Skupno premještanje: poslužitelj je odbio {count} od {total}.',
+  'messageList.batch.flagsRefused':
+    'Skupno pročitano/zastavica: poslužitelj je odbio {count} od {total}.',
+  'messageList.batch.report': 'Skupna radnja: odbijeno {count} od {total} ({reasons})',
+  'messageList.error.noMessageId': 'Poruka nema Message-ID: nema se što prikvačiti.',
   'messageList.openError': 'Poruku nije bilo moguće otvoriti: {reason}',
   'messageList.tasklet': 'Plan zadataka',
 };

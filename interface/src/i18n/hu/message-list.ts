@@ -105,6 +105,12 @@ export const messageList = {
   'messageList.markAllRead': 'Az összes megjelölése olvasottként',
   'messageList.checkMail': 'Levelek letöltése',
   'messageList.notice.crossAccount': 'Üzenet nem helyezhető át másik postafiókba.',
+  'messageList.batch.moveRefused':
+    'Csoportos áthelyezés: a kiszolgáló {total} közül {count} elemet elutasított.',
+  'messageList.batch.flagsRefused':
+    'Csoportos olvasott/jelölő: a kiszolgáló {total} közül {count} elemet elutasított.',
+  'messageList.batch.report': 'Csoportos művelet: {total} közül {count} elutasítva ({reasons})',
+  'messageList.error.noMessageId': 'Az üzenetnek nincs Message-ID-ja: nincs mit kitűzni.',
   'messageList.openError': 'Az üzenetet nem sikerült megnyitni: {reason}',
   'messageList.tasklet': 'Feladatterv',
 };

@@ -107,6 +107,12 @@ export const messageList = {
   'messageList.markAllRead': 'Segna tutto come letto',
   'messageList.checkMail': 'Scarica la posta',
   'messageList.notice.crossAccount': 'Un messaggio non può essere spostato in un’altra casella.',
+  'messageList.batch.moveRefused':
+    'Spostamento in blocco: il server ne ha rifiutati {count} su {total}.',
+  'messageList.batch.flagsRefused':
+    'Letto/contrassegno in blocco: il server ne ha rifiutati {count} su {total}.',
+  'messageList.batch.report': 'Operazione in blocco: {count} su {total} rifiutati ({reasons})',
+  'messageList.error.noMessageId': "Il messaggio non ha un Message-ID: non c'è nulla da fissare.",
   'messageList.openError': 'Non è stato possibile aprire il messaggio: {reason}',
   'messageList.tasklet': 'Piano di attività',
 };

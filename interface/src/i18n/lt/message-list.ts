@@ -105,6 +105,11 @@ export const messageList = {
   'messageList.markAllRead': 'Pažymėti visus kaip skaitytus',
   'messageList.checkMail': 'Tikrinti paštą',
   'messageList.notice.crossAccount': 'Laiško negalima perkelti į kitą dėžutę.',
+  'messageList.batch.moveRefused': 'Perkėlimas grupe: serveris atmetė {count} iš {total}.',
+  'messageList.batch.flagsRefused':
+    'Perskaityta/vėliavėlė grupe: serveris atmetė {count} iš {total}.',
+  'messageList.batch.report': 'Grupinis veiksmas: atmesta {count} iš {total} ({reasons})',
+  'messageList.error.noMessageId': 'Laiškas neturi Message-ID: nėra ko prisegti.',
   'messageList.openError': 'Nepavyko atverti laiško: {reason}',
   'messageList.tasklet': 'Užduočių planas',
 };

@@ -105,6 +105,11 @@ export const messageList = {
   'messageList.markAllRead': 'Atzīmēt visas kā lasītas',
   'messageList.checkMail': 'Saņemt pastu',
   'messageList.notice.crossAccount': 'Vēstuli nevar pārvietot uz citu pastkasti.',
+  'messageList.batch.moveRefused': 'Pārvietošana grupā: serveris noraidīja {count} no {total}.',
+  'messageList.batch.flagsRefused':
+    'Lasīts/karodziņš grupā: serveris noraidīja {count} no {total}.',
+  'messageList.batch.report': 'Grupas darbība: noraidīti {count} no {total} ({reasons})',
+  'messageList.error.noMessageId': 'Ziņojumam nav Message-ID: nav ko piespraust.',
   'messageList.openError': 'Vēstuli neizdevās atvērt: {reason}',
   'messageList.tasklet': 'Uzdevumu plāns',
 };

@@ -107,6 +107,11 @@ export const messageList = {
   'messageList.markAllRead': 'Immarka kollox bħala moqri',
   'messageList.checkMail': 'Iġbor il-posta',
   'messageList.notice.crossAccount': 'Messaġġ ma jistax jiċċaqlaq lejn kaxxa postali oħra.',
+  'messageList.batch.moveRefused': "Ċaqliq f'daqqa: is-server irrifjuta {count} minn {total}.",
+  'messageList.batch.flagsRefused':
+    "Moqri/bandiera f'daqqa: is-server irrifjuta {count} minn {total}.",
+  'messageList.batch.report': "Operazzjoni f'daqqa: {count} minn {total} miċħuda ({reasons})",
+  'messageList.error.noMessageId': "Il-messaġġ m'għandux Message-ID: m'hemm xejn x'tippinja.",
   'messageList.openError': 'Il-messaġġ ma setax jinfetaħ: {reason}',
   'messageList.tasklet': 'Pjan ta’ kompiti',
 };

@@ -107,6 +107,11 @@ export const messageList = {
   'messageList.checkMail': 'Mail ophalen',
   'messageList.notice.crossAccount':
     'Een bericht kan niet naar een andere mailbox worden verplaatst.',
+  'messageList.batch.moveRefused': 'Verplaatsen in bulk: de server weigerde {count} van {total}.',
+  'messageList.batch.flagsRefused': 'Gelezen/vlag in bulk: de server weigerde {count} van {total}.',
+  'messageList.batch.report': 'Bulkbewerking: {count} van {total} geweigerd ({reasons})',
+  'messageList.error.noMessageId':
+    'Het bericht heeft geen Message-ID: er valt niets vast te maken.',
   'messageList.openError': 'Het bericht kon niet worden geopend: {reason}',
   'messageList.tasklet': 'Takenplan',
 };

@@ -104,6 +104,11 @@ export const messageList = {
   'messageList.markAllRead': 'Oznacz wszystko jako przeczytane',
   'messageList.checkMail': 'Pobierz pocztę',
   'messageList.notice.crossAccount': 'Wiadomości nie można przenieść do innej skrzynki.',
+  'messageList.batch.moveRefused': 'Przenoszenie zbiorcze: serwer odrzucił {count} z {total}.',
+  'messageList.batch.flagsRefused':
+    'Przeczytane/flaga zbiorczo: serwer odrzucił {count} z {total}.',
+  'messageList.batch.report': 'Operacja zbiorcza: odrzucono {count} z {total} ({reasons})',
+  'messageList.error.noMessageId': 'Wiadomość nie ma Message-ID: nie ma czego przypiąć.',
   'messageList.openError': 'Nie udało się otworzyć wiadomości: {reason}',
   'messageList.tasklet': 'Plan zadań',
 };

@@ -107,6 +107,11 @@ export const messageList = {
   'messageList.markAllRead': 'Marcar tudo como lido',
   'messageList.checkMail': 'Receber o correio',
   'messageList.notice.crossAccount': 'Não é possível mover uma mensagem para outra caixa.',
+  'messageList.batch.moveRefused': 'Mover em lote: o servidor recusou {count} de {total}.',
+  'messageList.batch.flagsRefused':
+    'Lido/sinalizador em lote: o servidor recusou {count} de {total}.',
+  'messageList.batch.report': 'Operação em lote: {count} de {total} recusados ({reasons})',
+  'messageList.error.noMessageId': 'A mensagem não tem Message-ID: não há nada para fixar.',
   'messageList.openError': 'Não foi possível abrir a mensagem: {reason}',
   'messageList.tasklet': 'Plano de tarefas',
 };

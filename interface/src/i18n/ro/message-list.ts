@@ -107,6 +107,10 @@ export const messageList = {
   'messageList.markAllRead': 'Marchează tot ca citit',
   'messageList.checkMail': 'Preia e-mailul',
   'messageList.notice.crossAccount': 'Un mesaj nu poate fi mutat în altă căsuță.',
+  'messageList.batch.moveRefused': 'Mutare în lot: serverul a refuzat {count} din {total}.',
+  'messageList.batch.flagsRefused': 'Citit/marcaj în lot: serverul a refuzat {count} din {total}.',
+  'messageList.batch.report': 'Operație în lot: {count} din {total} refuzate ({reasons})',
+  'messageList.error.noMessageId': 'Mesajul nu are Message-ID: nu este nimic de fixat.',
   'messageList.openError': 'Mesajul nu a putut fi deschis: {reason}',
   'messageList.tasklet': 'Plan de sarcini',
 };

@@ -104,6 +104,11 @@ export const messageList = {
   'messageList.markAllRead': 'Označiť všetko ako prečítané',
   'messageList.checkMail': 'Stiahnuť poštu',
   'messageList.notice.crossAccount': 'Správu nemožno presunúť do inej schránky.',
+  'messageList.batch.moveRefused': 'Hromadný presun: server odmietol {count} z {total}.',
+  'messageList.batch.flagsRefused':
+    'Hromadne prečítané/príznak: server odmietol {count} z {total}.',
+  'messageList.batch.report': 'Hromadná operácia: odmietnuté {count} z {total} ({reasons})',
+  'messageList.error.noMessageId': 'Správa nemá Message-ID: nie je čo pripnúť.',
   'messageList.openError': 'Správu sa nepodarilo otvoriť: {reason}',
   'messageList.tasklet': 'Plán úloh',
 };

@@ -105,6 +105,11 @@ export const messageList = {
   'messageList.markAllRead': 'Označi vse kot prebrano',
   'messageList.checkMail': 'Prenesi pošto',
   'messageList.notice.crossAccount': 'Sporočila ni mogoče premakniti v drug predal.',
+  'messageList.batch.moveRefused': 'Skupinski premik: strežnik je zavrnil {count} od {total}.',
+  'messageList.batch.flagsRefused':
+    'Skupinsko prebrano/zastavica: strežnik je zavrnil {count} od {total}.',
+  'messageList.batch.report': 'Skupinsko dejanje: zavrnjeno {count} od {total} ({reasons})',
+  'messageList.error.noMessageId': 'Sporočilo nima Message-ID: ničesar ni mogoče pripeti.',
   'messageList.openError': 'Sporočila ni bilo mogoče odpreti: {reason}',
   'messageList.tasklet': 'Načrt opravil',
 };

@@ -104,6 +104,10 @@ export const messageList = {
   'messageList.markAllRead': 'Markera alla som lästa',
   'messageList.checkMail': 'Hämta e-post',
   'messageList.notice.crossAccount': 'Ett meddelande kan inte flyttas till en annan postlåda.',
+  'messageList.batch.moveRefused': 'Flytt i grupp: servern avvisade {count} av {total}.',
+  'messageList.batch.flagsRefused': 'Läst/flagga i grupp: servern avvisade {count} av {total}.',
+  'messageList.batch.report': 'Gruppåtgärd: {count} av {total} avvisade ({reasons})',
+  'messageList.error.noMessageId': 'Meddelandet saknar Message-ID: det finns inget att fästa.',
   'messageList.openError': 'Meddelandet kunde inte öppnas: {reason}',
   'messageList.tasklet': 'Uppgiftsplan',
 };

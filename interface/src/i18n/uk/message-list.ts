@@ -104,6 +104,11 @@ export const messageList = {
   'messageList.markAllRead': 'Позначити все як прочитане',
   'messageList.checkMail': 'Перевірити пошту',
   'messageList.notice.crossAccount': 'Повідомлення не можна перемістити до іншої скриньки.',
+  'messageList.batch.moveRefused': 'Групове переміщення: сервер відхилив {count} з {total}.',
+  'messageList.batch.flagsRefused':
+    'Групово прочитано/позначка: сервер відхилив {count} з {total}.',
+  'messageList.batch.report': 'Групова дія: відхилено {count} з {total} ({reasons})',
+  'messageList.error.noMessageId': 'Повідомлення не має Message-ID: нічого закріплювати.',
   'messageList.openError': 'Не вдалося відкрити повідомлення: {reason}',
   'messageList.tasklet': 'План завдань',
 };
