@@ -1,9 +1,9 @@
 #pragma once
 
 // The installed program's place on the desktop: its entry in the
-// applications menu (which also tells the system it can open mailto: links,
-// without making it the default), the same entry on the desktop, the
-// uninstall entry and the icon.
+// applications menu (listed in the menu's cache as a program that opens
+// mailto: links, without becoming the default), the same entry on the
+// desktop, the uninstall entry and the icon.
 
 #include <filesystem>
 #include <optional>
@@ -39,8 +39,9 @@ std::string exec_argument(const std::string& path);
 
 // The application entry, its desktop copy and the icon at each size (the
 // program's own at 256, scaled down for the others); the system's error
-// text on failure. The menu's cache of handled types is not made to name the
-// entry (some tools take it for the default).
+// text on failure. The menu's cache of handled types lists the entry; where
+// the user's defaults name no mail program and another one is registered,
+// that one is named the default beside the entry, so that it stays so.
 std::optional<std::string> write_shortcuts(const std::filesystem::path& target,
                                            const platform::EnvReader& env);
 
@@ -48,8 +49,8 @@ std::optional<std::string> write_shortcuts(const std::filesystem::path& target,
 std::optional<std::string> write_uninstall_entry(const std::filesystem::path& target,
                                                  const platform::EnvReader& env);
 
-// Removes every entry and the icon, and the application entry from the
-// menu's cache where there is one; errors ignored.
+// Removes every entry and the icon, the default the install kept, and the
+// application entry from the menu's cache where there is one; errors ignored.
 void remove_desktop_entries(const platform::EnvReader& env);
 
 }  // namespace installer

@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <sstream>
+#include <vector>
+
 #include "installer/test_support.h"
 
 namespace installer {
@@ -39,6 +43,33 @@ std::string default_mail_program(const fs::path& home) {
     return text;
 }
 
+// What GIO (which desktops ask) answers for mailto: links in the same home:
+// the default, then every registered program.
+std::vector<std::string> gio_mail_programs(const fs::path& home) {
+    const fs::path out = home / "gio.txt";
+    run("env -i PATH=/usr/bin:/bin HOME=" + quoted(home) +
+        " XDG_DATA_HOME=" + quoted(home / "data") + " XDG_CONFIG_HOME=" + quoted(home / "config") +
+        " XDG_DATA_DIRS=" + quoted(home / "system") + " gio mime x-scheme-handler/mailto > " +
+        quoted(out) + " 2>/dev/null");
+    std::stringstream text(read_text(out));
+    fs::remove(out);
+    std::vector<std::string> said;
+    std::string line;
+    std::string section;
+    while (std::getline(text, line)) {
+        if (auto at = line.find(": "); line.starts_with("Default application") && at != line.npos) {
+            said.push_back(line.substr(at + 2));
+        } else if (line.starts_with("Registered applications")) {
+            section = "registered";
+        } else if (line.starts_with("Recommended applications")) {
+            section = "";
+        } else if (section == "registered" && line.starts_with("\t")) {
+            said.push_back(line.substr(1));
+        }
+    }
+    return said;
+}
+
 // A mail program's entry, as its package lays it out.
 void mail_program_entry(const fs::path& applications, const std::string& name) {
     write_text(applications / name,
@@ -46,28 +77,41 @@ void mail_program_entry(const fs::path& applications, const std::string& name) {
                "%u\nMimeType=x-scheme-handler/mailto;\n");
 }
 
-TEST(DesktopEntries, TheInstallNeverMakesItselfTheDefaultMailProgram) {
+TEST(DesktopEntries, TheInstallIsListedForMailtoWithoutBecomingTheDefault) {
     struct Case {
         const char* what;
+        bool registered;     // the system registers another mail program
         bool earlier_cache;  // an earlier version's install wrote the menu's cache
         std::string chosen;  // the user's own choice, in mimeapps.list
         std::string before;
         std::string after;
     };
     const std::vector<Case> cases = {
-        {"a mail program the system registers", false, "", "autre.desktop", "autre.desktop"},
-        {"the user's own choice", false, "choisie.desktop", "choisie.desktop", "choisie.desktop"},
-        {"an earlier version's cache", true, "", "voldrane.desktop", "autre.desktop"},
+        {"a mail program the system registers", true, false, "", "autre.desktop", "autre.desktop"},
+        {"the user's own choice", true, false, "choisie.desktop", "choisie.desktop",
+         "choisie.desktop"},
+        {"an earlier version's cache", true, true, "", "voldrane.desktop", "autre.desktop"},
+        // The only one there is: the desktop offers it, as it would any other.
+        {"no other mail program", false, false, "", "", "voldrane.desktop"},
     };
     for (const auto& c : cases) {
         TempFolder home;
-        const auto env = home_env(home.path);
+        const auto env = [in_home = home_env(home.path),
+                          system = (home.path / "system").string()](const char* name) {
+            return std::string_view(name) == "XDG_DATA_DIRS" ? std::optional(system)
+                                                             : in_home(name);
+        };
         const fs::path target = home.path / "data/VOLDRANE";
         const fs::path applications = home.path / "data/applications";
         write_text(target / "resources/icon.png", "png");
-        mail_program_entry(home.path / "system/applications", "autre.desktop");
-        write_text(home.path / "system/applications/mimeinfo.cache",
-                   "[MIME Cache]\nx-scheme-handler/mailto=autre.desktop;\n");
+        // Desktops list only an entry whose program is there.
+        write_text(target / "voldrane-desktop", "#!/bin/sh\n");
+        fs::permissions(target / "voldrane-desktop", fs::perms::owner_all);
+        if (c.registered) {
+            mail_program_entry(home.path / "system/applications", "autre.desktop");
+            write_text(home.path / "system/applications/mimeinfo.cache",
+                       "[MIME Cache]\nx-scheme-handler/mailto=autre.desktop;\n");
+        }
         if (c.earlier_cache) {
             write_text(applications / "voldrane.desktop", application_entry(target));
             write_text(applications / "editeur.desktop",
@@ -87,16 +131,33 @@ TEST(DesktopEntries, TheInstallNeverMakesItselfTheDefaultMailProgram) {
         ASSERT_FALSE(write_shortcuts(target, env)) << c.what;
         ASSERT_FALSE(write_uninstall_entry(target, env)) << c.what;
         EXPECT_EQ(default_mail_program(home.path), c.after) << c.what;
-        // The entry still says it opens mailto: links, and the rest of the
-        // cache is kept.
-        EXPECT_NE(
-            read_text(applications / "voldrane.desktop").find("MimeType=x-scheme-handler/mailto;"),
-            std::string::npos)
+        // Desktops list it among the programs for mailto: links, the default as it was.
+        const auto gio = gio_mail_programs(home.path);
+        ASSERT_FALSE(gio.empty()) << c.what;
+        EXPECT_EQ(gio.front(), c.after) << c.what;
+        EXPECT_NE(std::find(gio.begin() + 1, gio.end(), "voldrane.desktop"), gio.end()) << c.what;
+        EXPECT_NE(read_text(applications / "mimeinfo.cache").find("voldrane.desktop"),
+                  std::string::npos)
             << c.what;
         if (c.earlier_cache) {
             EXPECT_NE(
                 read_text(applications / "mimeinfo.cache").find("text/plain=editeur.desktop;"),
                 std::string::npos);
+        }
+        // An install again changes nothing more.
+        const std::string defaults = read_text(applications / "mimeapps.list");
+        ASSERT_FALSE(write_shortcuts(target, env)) << c.what;
+        EXPECT_EQ(read_text(applications / "mimeapps.list"), defaults) << c.what;
+
+        // The uninstall takes back what the install kept, and only that.
+        remove_desktop_entries(env);
+        EXPECT_FALSE(fs::exists(applications / "mimeapps.list")) << c.what;
+        if (!c.earlier_cache) {
+            EXPECT_EQ(default_mail_program(home.path), c.before) << c.what;
+        }
+        if (!c.chosen.empty()) {
+            EXPECT_EQ(read_text(home.path / "config/mimeapps.list"),
+                      "[Default Applications]\nx-scheme-handler/mailto=" + c.chosen + "\n");
         }
     }
 }

@@ -41,7 +41,11 @@ import {
   waitFor,
   type VirtualDisplay,
   startAgent,
+  startNotificationServer,
+  startSessionBus,
   type AgentProcess,
+  type NotificationServer,
+  type ShellWindow,
 } from '@voldrane/testkit';
 
 const run = promisify(execFile);
@@ -122,6 +126,23 @@ function defaultMailPrograms(env: NodeJS.ProcessEnv, system: string): Record<str
   };
 }
 
+/** The programs GIO (which desktops ask) registers for mailto: links, as `defaultMailPrograms` asks. */
+function registeredMailPrograms(env: NodeJS.ProcessEnv, system: string): string[] {
+  const said = spawnSync('gio', ['mime', 'x-scheme-handler/mailto'], {
+    env: {
+      ...withoutDesktop(env),
+      XDG_DATA_DIRS: `${system}:${env.XDG_DATA_DIRS ?? '/usr/local/share:/usr/share'}`,
+    },
+    encoding: 'utf8',
+  }).stdout;
+  const listed = /^Registered applications:\n((?:\t.+\n)*)/m.exec(said)?.[1] ?? '';
+  return listed
+    .split('\n')
+    .map((line) => line.trim())
+    .filter(Boolean)
+    .sort();
+}
+
 describe('the installer on a user account', { skip }, () => {
   const home = tempDir('voldrane-installer-e2e-');
   let display: VirtualDisplay | undefined;
@@ -155,7 +176,9 @@ describe('the installer on a user account', { skip }, () => {
     mkdirSync(join(home.path, 'config'), { recursive: true });
     writeFileSync(join(home.path, 'config', 'user-dirs.dirs'), 'XDG_DESKTOP_DIR="$HOME/Bureau"\n');
     writeFileSync(join(home.path, 'Bureau', 'notes.txt'), 'à garder\n');
-    // Another mail program, as the system's package registers it (no choice made by the user).
+    // Another mail program, as the system's package registers it (no choice made by the user);
+    // the session hands the system's data folders to every program it starts, the installer too.
+    env.XDG_DATA_DIRS = `${system}:${process.env.XDG_DATA_DIRS ?? '/usr/local/share:/usr/share'}`;
     mkdirSync(join(system, 'applications'), { recursive: true });
     writeFileSync(
       join(system, 'applications', 'autre-messagerie.desktop'),
@@ -185,6 +208,7 @@ describe('the installer on a user account', { skip }, () => {
       xdgMime: 'autre-messagerie.desktop',
       gio: 'autre-messagerie.desktop',
     });
+    assert.deepEqual(registeredMailPrograms(env, system), ['autre-messagerie.desktop']);
     const { stdout } = await run(installer, ['/S'], { env });
     assert.equal(
       stdout,
@@ -252,6 +276,11 @@ describe('the installer on a user account', { skip }, () => {
     // No entry starts a program in its own folder, which the uninstall removes with all it holds.
     for (const entry of entries) assert.doesNotMatch(readFileSync(entry, 'utf8'), /^Path=/m, entry);
     assert.deepEqual(defaultMailPrograms(env, system), defaultBefore);
+    // Desktops list it among the programs that open mailto: links.
+    assert.deepEqual(registeredMailPrograms(env, system), [
+      'autre-messagerie.desktop',
+      'voldrane.desktop',
+    ]);
     // Menus in English and in French, and the icon at the sizes menus and panels ask for.
     assert.match(
       readFileSync(
@@ -354,6 +383,40 @@ describe('the installer on a user account', { skip }, () => {
     await until(() => runningFrom(target).length === 0, 'the workstation to end');
   });
 
+  test("the installed workstation's notices reach a server that renders markup as text", async () => {
+    const bus = await startSessionBus({ secretService: false });
+    let server: NotificationServer | undefined;
+    let window: ShellWindow | undefined;
+    try {
+      server = await startNotificationServer(bus.env, undefined, { bodyMarkup: true });
+      window = await startShellWindow({
+        binary: join(target, 'voldrane-desktop'),
+        env: {
+          ...shellHomeEnv(home.path),
+          XDG_STATE_HOME: join(home.path, 'state'),
+          DBUS_SESSION_BUS_ADDRESS: bus.env.DBUS_SESSION_BUS_ADDRESS,
+        },
+        open: 'voldrane-app://localhost/',
+      });
+      // A sender's display name, as whoever wrote the message chose it.
+      const sender = 'Dr <b>Lemoine</b> <a href="https://piege.example">ici</a> <img src="x">';
+      await waitFor(window.session, "document.getElementById('app') !== null");
+      await window.session.run(
+        `new Notification('Compte rendu', { body: ${JSON.stringify(sender)} }); return true;`,
+      );
+      assert.equal(
+        (await server.notice('Compte rendu')).body,
+        'Dr &lt;b&gt;Lemoine&lt;/b&gt; &lt;a href=&quot;https://piege.example&quot;&gt;ici&lt;/a&gt; &lt;img src=&quot;x&quot;&gt;',
+      );
+    } finally {
+      await window?.stop().catch(() => {});
+      await server?.stop();
+      await bus.stop();
+    }
+    for (const pid of runningFrom(target)) process.kill(pid, 'SIGTERM');
+    await until(() => runningFrom(target).length === 0, 'the workstation to end');
+  });
+
   test('a mailto: link given before any mailbox exists says to add one first', async () => {
     const window = await startShellWindow({
       binary: join(target, 'voldrane-desktop'),
@@ -415,7 +478,7 @@ print(len(infos))
     assert.equal(info.stdout.split('\n')[0], './');
   });
 
-  test('the installed programs carry no debug information; it stays beside the build', () => {
+  test('the installed programs and the carried runtime carry no debug information; it stays beside the build', () => {
     const sections = (program: string) => {
       const listed = spawnSync('readelf', ['-S', '-W', program], { encoding: 'utf8' });
       assert.equal(listed.status, 0, listed.stderr);
@@ -433,6 +496,23 @@ print(len(infos))
     }
     const kept = builtProgram('installer/debug/voldrane-desktop.debug');
     assert.ok(sections(kept).includes('.debug_info'), 'the debug information is kept');
+    // The carried runtime too, its symbol table kept beside the build with its debug information;
+    // the stripped copy runs (the tests below start the agent and PRAVELON on it).
+    const runtime = sections(join(target, 'resources', 'agent', 'node', 'bin', 'node'));
+    assert.deepEqual(
+      runtime.filter((name) => name.startsWith('.debug_') || name === '.symtab'),
+      [],
+    );
+    assert.ok(runtime.includes('.dynsym'), 'native modules still find its symbols');
+    assert.ok(runtime.includes('.gnu_debuglink'), 'the runtime names its debug file');
+    const runtimeKept = sections(builtProgram('installer/debug/node.debug'));
+    assert.ok(runtimeKept.includes('.debug_info') && runtimeKept.includes('.symtab'));
+    const ran = spawnSync(
+      join(target, 'resources', 'agent', 'node', 'bin', 'node'),
+      ['-e', 'process.stdout.write(String(6 * 7))'],
+      { encoding: 'utf8' },
+    );
+    assert.equal(ran.stdout, '42', ran.stderr);
   });
 
   test('the installed agent loads a model folder placed as the README says, and starts PRAVELON, whose page answers', async () => {
@@ -679,5 +759,11 @@ print(len(infos))
       before_,
     );
     assert.equal(readFileSync(join(home.path, 'Bureau', 'notes.txt'), 'utf8'), 'à garder\n');
+    // The default mail program as it was, and only the system's listed.
+    assert.deepEqual(defaultMailPrograms(env, system), {
+      xdgMime: 'autre-messagerie.desktop',
+      gio: 'autre-messagerie.desktop',
+    });
+    assert.deepEqual(registeredMailPrograms(env, system), ['autre-messagerie.desktop']);
   });
 });
