@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { createEvent, createTask } from '../calendar/icalendar.ts';
 import { manualClock, settle, type ManualClock } from '../host/testing-clock.ts';
+import { WALL_LOOK_MS } from '../host/wall-timer.ts';
 import type { CalDateTime } from '@voldrane/contract/ical/values';
 import {
   createReminderWatcher,
@@ -160,8 +161,8 @@ test('the started watcher wakes at each alarm on the wall clock, looking at it e
   const h = watcher({ events: [event('a@t', 'Staff', '2026-03-04T08:20:00Z')], clock });
   const stop = h.w.start(clock);
   await settle();
-  // The event's alarm at 08:05, then the task's at 08:10: a look each minute until then.
-  assert.deepEqual(clock.pending(), [60_000]);
+  // The event's alarm at 08:05, then the task's at 08:10: a look every half minute until then.
+  assert.deepEqual(clock.pending(), [WALL_LOOK_MS]);
   await clock.advance(5 * 60_000 - 1);
   assert.equal(h.shown.length, 0);
   await clock.advance(1);

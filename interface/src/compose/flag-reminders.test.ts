@@ -10,7 +10,7 @@ import {
   type FlaggedMessage,
   type FlagReminder,
 } from './flag-reminders.ts';
-import type { Clock } from '../host/wall-timer.ts';
+import { WALL_LOOK_MS, type Clock } from '../host/wall-timer.ts';
 
 test('reached reminders go to the panel; each new one is announced once, at most an hour late', async () => {
   let now = Date.parse('2026-12-14T10:00:00Z');
@@ -148,11 +148,11 @@ test('the watcher wakes at the next reminder and on a mail change, and arms noth
   flagged = [{ id: 'm1', subject: 'Rappel', flagged: true, flagReminder: '2026-12-14T10:20:00Z' }];
   mailChanged();
   await settle();
-  // Looked at each minute on the wall clock, until the reminder's time.
-  assert.deepEqual(pending(), [60_000]);
-  for (let minute = 0; minute < 19; minute++) await fire(60_000);
+  // Looked at every half minute on the wall clock, until the reminder's time.
+  assert.deepEqual(pending(), [WALL_LOOK_MS]);
+  for (let look = 1; look < (20 * 60_000) / WALL_LOOK_MS; look++) await fire(WALL_LOOK_MS);
   assert.deepEqual(announced, []);
-  await fire(60_000);
+  await fire(WALL_LOOK_MS);
   assert.deepEqual(announced, ['m1']);
   assert.deepEqual(pending(), [], 'the reminder reached, nothing armed');
   stop();

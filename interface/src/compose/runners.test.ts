@@ -9,7 +9,7 @@ import { emptyDraft, type ComposeDraft } from './draft.ts';
 import { createFollowUpReminders, followUpAt } from './follow-up.ts';
 import { createScheduledSendRunner, undoSendSeconds } from './scheduled-send.ts';
 import { createSnoozeRunner, type SnoozeMailbox } from './snooze.ts';
-import type { Clock } from '../host/wall-timer.ts';
+import { WALL_LOOK_MS, type Clock } from '../host/wall-timer.ts';
 import { manualClock } from '../host/testing-clock.ts';
 import type { ProductivityTask, TaskStore } from './tasks.ts';
 
@@ -322,8 +322,8 @@ test('started runners arm nothing at rest, wake at their task hours ahead, and r
     assert.deepEqual(clock.pending(), [], `${c.name}: nothing armed with no task`);
     await runner.add();
     await clock.advance(0);
-    // A far due time is looked at again each minute, on the wall clock.
-    assert.deepEqual(clock.pending(), [60_000], c.name);
+    // A far due time is looked at again every half minute, on the wall clock.
+    assert.deepEqual(clock.pending(), [WALL_LOOK_MS], c.name);
     await clock.advance(3_600_000);
     await clock.advance(3_600_000);
     await clock.advance(3_599_000);
@@ -409,8 +409,11 @@ test('a snooze whose wake fails is tried again a minute later, then the runner r
   await runner.snooze({ ...snoozed, messageId: '<s1@x>' }, new Date(clock.now() + 60_000));
   await clock.advance(60_000);
   assert.match((await runner.list())[0]?.error ?? '', /hors ligne/);
-  assert.deepEqual(clock.pending(), [60_000]);
-  await clock.advance(60_000);
+  // The new try a minute later, waited for in looks at the wall clock.
+  assert.deepEqual(clock.pending(), [WALL_LOOK_MS]);
+  await clock.advance(60_000 - 1);
+  assert.deepEqual(moved, ['m1 → Reportés']);
+  await clock.advance(1);
   assert.deepEqual(moved, ['m1 → Reportés', 's1 → INBOX']);
   assert.deepEqual(clock.pending(), []);
   stop();

@@ -1,7 +1,7 @@
 // Waits for a moment of the wall clock. The page's timers count running
 // time: they neither follow a change of the clock nor count the time the
-// machine slept, so a wait for a far moment is cut into waits of a minute at
-// most, each ending with a look at the clock.
+// machine slept, so a wait for a far moment is cut into waits of half a
+// minute at most, each ending with a look at the clock.
 
 export interface Clock {
   /** The wall clock, in milliseconds since the epoch. */
@@ -18,9 +18,10 @@ export const systemClock: Clock = {
 
 /**
  * The longest single wait: after a clock moved forward or a resume, what is
- * due is seen within this; at rest, the timer wakes no more often.
+ * due is seen within this, which leaves the rest of a minute for a send to
+ * reach its server; at rest, the timer wakes no more often.
  */
-export const WALL_LOOK_MS = 60_000;
+export const WALL_LOOK_MS = 30_000;
 
 /**
  * One wait for the earliest moment it is handed, none when there is none:
