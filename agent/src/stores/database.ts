@@ -1,4 +1,4 @@
-import { existsSync, rmSync, statSync } from 'node:fs';
+import { existsSync, renameSync, rmSync, statSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { basename, dirname } from 'node:path';
 import { DiskFullError, noRoomFor } from './disk-full.ts';
@@ -151,6 +151,7 @@ function emptyFile(path: string): boolean {
 
 /** Opens a store's file with the key, in log mode; a file that fails is not kept open. */
 function openStoreFile(path: string, key: string): Db {
+  if (!existsSync(path)) makeStoreFile(path, key);
   const db = openEncrypted(path, key);
   try {
     db.pragma('journal_mode = WAL');
@@ -165,6 +166,33 @@ function openStoreFile(path: string, key: string): Db {
 /** Removes a store file this open made and could not fill, with its companions. */
 function removeMadeFile(path: string): void {
   for (const suffix of ['', '-wal', '-shm', '-journal']) rmSync(path + suffix, { force: true });
+}
+
+/** What a new store file is called until it holds its header. */
+const MAKING_SUFFIX = '.en-creation';
+
+/**
+ * Makes a new store file under a passing name and gives it its own once it
+ * holds its header: an agent stopped while making it (killed, the machine
+ * off) leaves no empty file, which the next start would take for a store
+ * that lost its content and set aside.
+ */
+function makeStoreFile(path: string, key: string): void {
+  const making = path + MAKING_SUFFIX;
+  removeMadeFile(making);
+  try {
+    const db = openEncrypted(making, key);
+    try {
+      db.pragma('journal_mode = WAL');
+    } finally {
+      db.close();
+    }
+    for (const suffix of ['-wal', '-shm', ''])
+      if (existsSync(making + suffix)) renameSync(making + suffix, path + suffix);
+  } catch (error) {
+    removeMadeFile(making);
+    throw error;
+  }
 }
 
 /**
