@@ -61,7 +61,6 @@ import type {
 import type { UndoBatch } from './undo.ts';
 
 export { NO_SETTINGS_STORE, type ListSettingsService } from './list-settings.ts';
-export { NO_MESSAGE_ID, PINNED_FULL } from './list-operations.ts';
 export type {
   Action,
   ActionElement,
@@ -718,11 +717,6 @@ export class MessageListController {
   /** Shows the undo banner for moves the reading pane made. */
   offerUndo(batch: UndoBatch): void {
     this.#ops.offerUndo(batch);
-  }
-
-  /** Pins or unpins the messages of a row (pinned list of at most 200 Message-IDs). */
-  setPinned(rowId: string, on: boolean): Promise<void> {
-    return this.#ops.setPinned(rowId, on);
   }
 
   setSenderVip(address: string, on: boolean): Promise<void> {

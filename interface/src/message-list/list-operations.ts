@@ -4,11 +4,9 @@
 // mail, pins, VIP senders, tags, quick steps, clean-up and work offline.
 // Each operation reloads the list through the core it is given.
 
-import { PageRefusal } from '../host/page-refusal.ts';
 import { agentErrorText } from '../host/agent-caller.ts';
 import { trainJunk } from '../mail/junk-filter.ts';
 import { setVip } from '../mail/sorting-lists.ts';
-import { MAX_PINNED_IDS } from '@voldrane/contract/search-criteria';
 import { BUILT_IN_TAGS } from '@voldrane/contract/tag-keywords';
 import type { QuickStep } from '../mail/quick-steps.ts';
 import type { ArchiveLayout } from '../mail/message-files.ts';
@@ -45,9 +43,6 @@ import {
   type UndoBatch,
   type UndoKind,
 } from './undo.ts';
-
-export const PINNED_FULL = `Liste des messages épinglés pleine (${MAX_PINNED_IDS}).`;
-export const NO_MESSAGE_ID = 'Message sans Message-ID : rien à épingler.';
 
 export const BULK_OPERATIONS = [
   'read',
@@ -516,22 +511,6 @@ export class ListOperations {
       this.#checkMail = 'offline';
     else this.#checkMail = 'done';
     await core.refreshMessages();
-  }
-
-  /** Pins or unpins the messages of a row (pinned list of at most 200 Message-IDs). */
-  async setPinned(rowId: string, on: boolean): Promise<void> {
-    const core = this.#core;
-    const ids = this.summariesOf(this.rowsOf([rowId])).map((m) => m.messageId);
-    if (ids.some((id) => !id)) throw new PageRefusal('noMessageId', NO_MESSAGE_ID);
-    let list = core.prefs.pinned.filter((p) => !ids.includes(p));
-    if (on) {
-      if (list.length + ids.length > MAX_PINNED_IDS)
-        throw new PageRefusal('pinnedFull', PINNED_FULL, { max: String(MAX_PINNED_IDS) });
-      list = [...list, ...(ids as string[])];
-    }
-    const sorting = { ...section(core.prefs.record, 'sorting'), pinnedMessages: list };
-    await core.writeSettings({ sorting });
-    await core.load({ keepOpen: true });
   }
 
   async setSenderVip(address: string, on: boolean): Promise<void> {
