@@ -6,6 +6,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 import { isMainThread, workerData } from 'node:worker_threads';
 import type { AgentRpcServerOptions, KeyStoreStatus } from './catalogue/context.ts';
 import { createAgentRpcServer, type AgentRpcServer } from './catalogue/server.ts';
+import { checkImapLibrary } from './mail/imap-client.ts';
 import { logToStderr, traceStamp, type LogLine } from './rpc/line-server.ts';
 import { readKeyLine } from './startup/key-line.ts';
 import {
@@ -211,6 +212,7 @@ export async function runAgent(): Promise<void> {
   for (const output of [process.stdout, process.stderr]) output.on('error', () => undefined);
   surviveUnhandledRejections(log);
   if (trace) startTraceWatch(log);
+  checkImapLibrary();
 
   const dataDir = process.env.VOLDRANE_AGENT_DATA_DIR || undefined;
   if (dataDir) keepDataPrivate(dataDir, log);

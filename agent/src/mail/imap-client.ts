@@ -67,6 +67,29 @@ function clientOptions(
 }
 
 /**
+ * The IMAP library's methods this client replaces although the library does
+ * not document them: the release is pinned, and a start that no longer finds
+ * one of them stops naming it instead of breaking every login.
+ */
+export const REPLACED_LIBRARY_METHODS = ['authenticate'] as const;
+
+/** The replaced methods a library's client class lacks (none: the client can be opened). */
+export function missingLibraryMethods(client: { prototype: object }): string[] {
+  return REPLACED_LIBRARY_METHODS.filter(
+    (name) => typeof (client.prototype as Record<string, unknown>)[name] !== 'function',
+  );
+}
+
+/** Fails with the names of the IMAP library's replaced methods that are missing. */
+export function checkImapLibrary(): void {
+  const missing = missingLibraryMethods(ImapFlow);
+  if (missing.length)
+    throw new Error(
+      `bibliothèque IMAP incompatible : méthode ${missing.map((m) => `ImapFlow.${m}`).join(', ')} introuvable`,
+    );
+}
+
+/**
  * Opens one logged-in server connection under the account's TLS policy;
  * with `turn`, its login is made in turn with the bulk reader's opened
  * beside it.
@@ -80,7 +103,8 @@ export async function openImapClient(
   const client = new ImapFlow(clientOptions(config, deps, credentials));
   client.on('error', () => {});
   // The library logs in between its greeting and its session's first
-  // commands, with no hook of its own there: its login step is wrapped.
+  // commands, with no hook of its own there: its login step is wrapped
+  // (one of the replaced methods checked at the start).
   let untried = false;
   if (turn) {
     const library = client as unknown as { authenticate: () => Promise<unknown> };
