@@ -1,7 +1,8 @@
 import assert from 'node:assert/strict';
 import { afterEach, test } from 'node:test';
 import { makeDom, type TestDom } from '@voldrane/ui-socle/test-dom';
-import { createRenderHost, focusPlace, focusSelector } from './render-host.ts';
+import { focusPlace, focusSelector } from './focus-place.ts';
+import { createRenderHost } from './render-host.ts';
 
 let dom: TestDom | null = null;
 afterEach(async () => {

@@ -3,7 +3,7 @@
 // two spacers stand for the lines above and below. As the list scrolls, the
 // lines drawn follow, the rows still in the window kept as they are.
 
-import { patchLineMarkup } from '../host/render-host.ts';
+import { patchLineMarkup } from '../host/dom-patch.ts';
 import type { MessageListModel } from './list-model.ts';
 import { nextTask } from './slices.ts';
 import {
