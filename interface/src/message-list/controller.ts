@@ -7,7 +7,6 @@
 
 import type { SenderCategory } from '../mail/sorting-lists.ts';
 import { agentErrorKind, agentErrorText } from '../host/agent-caller.ts';
-import { standaloneSteps } from './quick-step-run.ts';
 import { inboxPath, specialFolder, type FolderInfo, type SpecialRole } from './destinations.ts';
 import {
   FIRST_ROWS,
@@ -50,6 +49,7 @@ import {
 } from './list-settings.ts';
 import { ListOperations } from './list-operations.ts';
 import { listActions, type ActionCore } from './list-actions.ts';
+import { listModel } from './list-view-model.ts';
 import type {
   Action,
   ActionElement,
@@ -82,6 +82,7 @@ export class MessageListController {
   readonly #cache = new RowCache();
   readonly #settingsStore: ListSettingsStore;
   readonly #ops: ListOperations;
+  readonly #actionCore: ActionCore;
   /** The list's answers to clicks, by their `data-action` value. */
   readonly actions: Record<string, Action>;
   readonly #prefetch: Prefetcher;
@@ -136,6 +137,7 @@ export class MessageListController {
     this.#timers = options.timers ?? realTimers;
     this.#settingsStore = new ListSettingsStore(options.settingsService ?? null);
     const core = this.#core();
+    this.#actionCore = core;
     this.#ops = new ListOperations(core);
     this.actions = listActions(core);
     this.#prefetch = new Prefetcher(options.agent);
@@ -645,69 +647,18 @@ export class MessageListController {
 
   getModel(): MessageListModel {
     const fctx = this.#filterContext();
-    const split = this.#prefs.sorting.splitInbox;
-    // Counted with the rows, not at each drawing: a drawing must stay cheap.
-    const tallies = this.#tallies ?? runAtOnce(listTalliesSliced(this.#rows, fctx));
-    const focusApplies = this.#focusApplies();
-    const ops = this.#ops.state();
-    return {
-      messageList: {
-        items: this.#shown,
-        sort: this.#prefs.sorting.listSort,
-        options: {
-          moreCount: this.#moreCount,
-          // While the rest of the folder is still arriving, more than the rows at hand will follow.
-          moreStep: this.#moreArriving ? MORE_ROWS : Math.min(this.#moreCount, MORE_ROWS),
-          loading: this.#loading,
-          error: this.#error,
-          settingsError: this.#settingsError,
-          groupThreads: this.#prefs.sorting.groupThreads,
-          groupCategories: split,
-          groupByDate: this.#prefs.sorting.groupByDate,
-          categoryTabs: split ? { active: this.#category, unread: tallies.categoryUnread } : null,
-          focusTabs: focusApplies
-            ? {
-                active: this.#focus,
-                unread: tallies.focusUnread,
-              }
-            : null,
-          selectedId: this.#selectedId,
-          deleteConfirmation: ops.deleteConfirmation,
-          hasActiveSearch: this.#search !== null,
-          filter: this.#filter,
-          filters: tallies.offered,
-          tagFilter: this.#tagFilter,
-          customTags: this.#prefs.customTags,
-          showAccount: this.#unified,
-          dueSort: this.#prefs.sorting.listSort.field === 'flagDue',
-          weekStart: fctx.weekStart,
-          screener: fctx.screenerApplies ? { pending: tallies.screenerPending } : null,
-          checkMail: ops.checkMail,
-          markAllRead: ops.markAllRead,
-          cleanUpFolder: ops.cleanUpFolder,
-          emptyFolder: ops.emptyFolder,
-          workOffline: section(this.#prefs.record, 'network').workOffline === true,
-          notice: ops.notice,
-          quickSteps: this.#ops.accountSteps().map((q) => ({ id: q.id, name: q.name })),
-          standaloneQuickSteps:
-            this.#selection.checked.length === 0 && this.#selectedId === null && this.#o.compose
-              ? standaloneSteps(this.#prefs.quickSteps, this.#o.accountId).map((q) => ({
-                  id: q.id,
-                  name: q.name,
-                }))
-              : [],
-          selection: {
-            checkedIds: this.#selection.checked,
-            canArchive: !this.#unified || this.#o.accounts.length > 0,
-            pending: ops.pending !== null,
-            pendingOperation: ops.pending,
-            error: ops.selectionError,
-          },
-        },
-      },
-      undoAction: ops.undoAction,
-      contextMenu: this.#contextMenu,
-    };
+    return listModel(this.#actionCore, {
+      shown: this.#shown,
+      // Counted with the rows, not at each drawing: a drawing must stay cheap.
+      tallies: this.#tallies ?? runAtOnce(listTalliesSliced(this.#rows, fctx)),
+      fctx,
+      focusApplies: this.#focusApplies(),
+      moreCount: this.#moreCount,
+      moreArriving: this.#moreArriving,
+      loading: this.#loading,
+      error: this.#error,
+      settingsError: this.#settingsError,
+    });
   }
 
   async undo(): Promise<void> {
