@@ -1,6 +1,6 @@
 // Recurrence expansion (RFC 5545 RRULE, EXDATE, RDATE) into the occurrences of
 // one event that fall inside a window, period by period.
-import type { CalendarEvent } from './records.ts';
+import type { CalendarEvent } from './record-types.ts';
 import {
   daysInMonth,
   isLeapYear,

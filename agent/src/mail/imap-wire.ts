@@ -3,21 +3,12 @@ import { imapLibraryTools } from './imap-library-tools.ts';
 import { readPlainEnvelope } from './wire-envelope.ts';
 import { readPlainStructure } from './wire-structure.ts';
 import { MAX_ANSWER_BYTES, MAX_LINE_BYTES, MAX_LITERAL_BYTES } from './imap-limits.ts';
+import type { WireAtom, WireLiteral, WireString, WireValue } from './wire-values.ts';
 
 // The server's answers read straight from the bytes, for the bulk reads of a
 // first synchronisation: the IMAP library spends most of its time per answer
 // on work a bulk read has no use for. Values keep the library's node shape so
 // that its own envelope and structure readers decode them exactly as it does.
-
-export type WireAtom = {
-  type: 'ATOM';
-  value: string;
-  section?: WireValue[];
-  partial?: number[];
-};
-export type WireString = { type: 'STRING'; value: string };
-export type WireLiteral = { type: 'LITERAL'; value: Buffer };
-export type WireValue = WireAtom | WireString | WireLiteral | null | WireValue[];
 
 /** An answer this reader does not understand: the caller reads it again another way. */
 export class WireFormatError extends Error {

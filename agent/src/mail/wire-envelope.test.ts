@@ -1,7 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { imapLibraryTools } from './imap-library-tools.ts';
-import { readFetchAnswer, type WireValue } from './imap-wire.ts';
+import { readFetchAnswer } from './imap-wire.ts';
+import type { WireValue } from './wire-values.ts';
 import { readPlainEnvelope } from './wire-envelope.ts';
 
 /** The ENVELOPE value of an answer written as its bytes. */

@@ -1,5 +1,5 @@
 import type { MessageAddressObject, MessageEnvelopeObject } from 'imapflow';
-import type { WireValue } from './imap-wire.ts';
+import type { WireValue } from './wire-values.ts';
 
 /*
  * The ENVELOPE of a FETCH answer read as the IMAP library reads it, for the

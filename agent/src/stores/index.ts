@@ -1,49 +1,24 @@
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import type { LogLine } from './database.ts';
-import {
-  keyOpensStores,
-  openOrSetAside,
-  storeFiles,
-  type SetAsideStore,
-  type StoreOpening,
-} from './store-damage.ts';
-import {
-  MemoryAccountRecordStore,
-  SqlCipherAccountRecordStore,
-  type AccountRecordStore,
-} from './accounts.ts';
-import {
-  createMemoryStoresFactory,
-  createSqlCipherStoresFactory,
-  type AccountStoresFactory,
-} from './account-files.ts';
+import { keyOpensStores, openOrSetAside, storeFiles, type StoreOpening } from './store-damage.ts';
+import { MemoryAccountRecordStore, SqlCipherAccountRecordStore } from './accounts.ts';
+import { createMemoryStoresFactory, createSqlCipherStoresFactory } from './account-files.ts';
 import {
   MemoryCollectionStore,
   SqlCipherCalendarJournalStore,
   SqlCipherCalendarStore,
   SqlCipherCalendarTaskStore,
-  type CollectionStore,
 } from './calendars.ts';
-import {
-  MemoryAddressBookStore,
-  SqlCipherAddressBookStore,
-  type AddressBookStore,
-} from './contacts.ts';
+import { MemoryAddressBookStore, SqlCipherAddressBookStore } from './contacts.ts';
 import {
   MemoryDraftStore,
   MemoryMessageTemplateStore,
   SqlCipherDraftStore,
   SqlCipherMessageTemplateStore,
-  type DraftStore,
-  type MessageTemplateStore,
 } from './drafts.ts';
-import { MemoryFeedStore, SqlCipherFeedStore, type FeedStore } from './feeds.ts';
-import {
-  MemoryProductivityStore,
-  SqlCipherProductivityStore,
-  type ProductivityStore,
-} from './productivity.ts';
+import { MemoryFeedStore, SqlCipherFeedStore } from './feeds.ts';
+import { MemoryProductivityStore, SqlCipherProductivityStore } from './productivity.ts';
 import {
   MemoryCrValidationQueueStore,
   MemoryKeyValueStore,
@@ -53,20 +28,15 @@ import {
   SqlCipherInventoryStateStore,
   SqlCipherLomerandCampaignStore,
   SqlCipherZortakSessionStore,
-  type CampaignStore,
-  type CrValidationQueueStore,
-  type KeyValueStore,
-  type RecordStore,
 } from './records.ts';
-import { MemorySecretStore, SqlCipherSecretStore, type SecretStore } from './secrets.ts';
+import { MemorySecretStore, SqlCipherSecretStore } from './secrets.ts';
 import { shutStores, type ShutCause } from './shut-stores.ts';
+import type { AgentStores } from './agent-stores.ts';
 import {
   MemoryAddonPermissionStore,
   MemorySettingsStore,
   SqlCipherAddonPermissionStore,
   SqlCipherSettingsStore,
-  type AddonPermissionStore,
-  type SettingsStore,
 } from './settings.ts';
 
 export interface Persistence {
@@ -74,36 +44,7 @@ export interface Persistence {
   encryptionKey: string;
 }
 
-/** Every global store of the agent, encrypted on disk or kept in memory. */
-export interface AgentStores {
-  persistent: boolean;
-  secrets: SecretStore;
-  accounts: AccountRecordStore;
-  settings: SettingsStore;
-  addonPermissions: AddonPermissionStore;
-  crValidation: CrValidationQueueStore;
-  productivity: ProductivityStore;
-  contacts: AddressBookStore;
-  drafts: DraftStore;
-  templates: MessageTemplateStore;
-  calendars: CollectionStore;
-  tasks: CollectionStore;
-  journals: CollectionStore;
-  feeds: FeedStore;
-  zortakSession: RecordStore;
-  inventory: RecordStore;
-  bristaneNotes: KeyValueStore;
-  assistantHistory: KeyValueStore;
-  credentialSync: KeyValueStore;
-  domainSync: KeyValueStore;
-  /** Absent without persistence: the migration campaigns need the encrypted store. */
-  lomerand: CampaignStore | null;
-  /** Opens an account's offline, search and local stores. */
-  accountStores: AccountStoresFactory;
-  /** The stores found unreadable at the open, set aside and started empty. */
-  setAside: SetAsideStore[];
-  close(): void;
-}
+export type { AgentStores } from './agent-stores.ts';
 
 function closer(stores: { close(): void }[]): () => void {
   return () => {

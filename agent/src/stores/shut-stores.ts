@@ -4,7 +4,7 @@
 // and refuses every write there with a kind the page words: a write answered
 // as saved would be dropped at the unlock or at exit.
 
-import type { AgentStores } from './index.ts';
+import type { AgentStores } from './agent-stores.ts';
 
 /** Why the stores stay shut. */
 export type ShutCause = 'keyring' | 'damaged-secrets';
