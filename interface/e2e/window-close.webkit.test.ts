@@ -11,7 +11,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
   AGENT_ENTRY,
-  closeXWindow,
+  armXWindowClose,
   findXWindow,
   missingWindow,
   missingXWindow,
@@ -80,15 +80,23 @@ describe(
     });
 
     // The program lives in `home`, whatever temporary home the window's start made beside.
-    const cases: { how: string; close: () => Promise<void> }[] = [
+    // Each way of closing is made ready before the typing (finding the window and starting
+    // what asks it to close take seconds on a busy machine) so that it comes right after the
+    // last key.
+    const cases: { how: string; ready: () => Promise<() => Promise<void>> }[] = [
       {
         how: 'the window manager closes the window',
-        close: async () => closeXWindow(await findXWindow(home.path)),
+        ready: async () => {
+          return armXWindowClose(await findXWindow(home.path));
+        },
       },
       {
         how: 'the session ends and stops the program',
-        close: async () => {
-          for (const { pid } of programsIn(home.path)) process.kill(pid, 'SIGTERM');
+        ready: async () => {
+          const programs = programsIn(home.path);
+          return async () => {
+            for (const { pid } of programs) process.kill(pid, 'SIGTERM');
+          };
         },
       },
     ];
@@ -104,9 +112,10 @@ describe(
             env,
           });
           try {
+            const close = await c.ready();
             await typeNewMessage(writing.session, { subject, body });
             // At once: the automatic save is still to come.
-            await c.close();
+            await close();
             await waitForProgramEnd(home.path);
           } finally {
             await writing.stop();

@@ -83,6 +83,7 @@ export {
 export { missingXKeyboard, pressXKeys } from './x-keyboard.ts';
 export { DRAG_SOURCE, dragFilesOnto } from './desktop-drag.ts';
 export {
+  armXWindowClose,
   closeXWindow,
   findXWindow,
   missingXWindow,

@@ -3,9 +3,11 @@
 // program hears and may answer before it goes (destroying the window, as
 // `xdotool windowclose` does, never gives it that chance).
 
-import { execFile } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
+import type { Socket } from 'node:net';
 import { basename } from 'node:path';
+import { createInterface } from 'node:readline';
 import { promisify } from 'node:util';
 import { missingProgram } from './required.ts';
 
@@ -90,7 +92,8 @@ export async function findXWindow(
 }
 
 // Sends WM_DELETE_WINDOW through the X library, as a window manager does when
-// the user clicks the close button of the window's frame.
+// the user clicks the close button of the window's frame: once ready (its
+// start takes seconds on a loaded machine), when it is then told "close".
 const DELETE_REQUEST = `
 import ctypes, sys
 x = ctypes.cdll.LoadLibrary("libX11.so.6")
@@ -119,15 +122,47 @@ event.client.window = window
 event.client.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
 event.client.format = 32
 event.client.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+print("ready", flush=True)
+if sys.stdin.readline() != "close\\n":
+    sys.exit(0)  # never asked: the test went another way
 if not x.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
     sys.exit("the request was not sent")
 x.XFlush(display)
 x.XCloseDisplay(display)
 `;
 
+/**
+ * Makes ready to ask the window to close as a window manager does, and answers
+ * the asking, which comes at once when called; the program decides when it goes.
+ */
+export async function armXWindowClose(window: XWindow): Promise<() => Promise<void>> {
+  const sender = spawn('python3', ['-c', DELETE_REQUEST, window.id], {
+    env: window.env,
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const ended = new Promise<number | null>((resolve) => sender.once('exit', resolve));
+  const ready = await new Promise<boolean>((resolve) => {
+    createInterface({ input: sender.stdout }).once('line', (line) => resolve(line === 'ready'));
+    void ended.then(() => resolve(false));
+  });
+  if (!ready) throw new Error(`no delete request for window ${window.id}: ${await ended}`);
+  // A request never made holds neither the tests' process nor the window: it ends with it.
+  sender.unref();
+  (sender.stdin as Socket).unref();
+  sender.stdout.destroy();
+  return async () => {
+    sender.ref();
+    sender.stdin.end('close\n');
+    const code = await ended;
+    if (code !== 0) throw new Error(`the delete request for window ${window.id} failed: ${code}`);
+  };
+}
+
 /** Asks the window to close as a window manager does; the program decides when it goes. */
 export async function closeXWindow(window: XWindow): Promise<void> {
-  await run('python3', ['-c', DELETE_REQUEST, window.id], { env: window.env, timeout: 30_000 });
+  await (
+    await armXWindowClose(window)
+  )();
 }
 
 /**
