@@ -1,12 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  fasterThanLinear,
-  makeTestCA,
-  startDovecot,
-  tempDir,
-  writeMaildir,
-} from '@voldrane/testkit';
+import { fasterThanLinear, startTestMailServers } from '@voldrane/testkit';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
 import { LISTED_ADDRESSES } from '../messages/summaries.ts';
 import { openSyncedAccount } from '../testing.ts';
@@ -56,23 +50,18 @@ test('names with commas reach the lists and the opened message quoted, one entry
     'Cc: =?utf-8?q?L=C3=A9a_Petit=2C_IDE?= <lea@example.test>\r\n' +
     'Subject: Compte rendu\r\nMessage-ID: <virgule@example.test>\r\n' +
     'Date: Mon, 05 Jan 2026 10:00:00 +0000\r\n\r\nBonjour.\r\n';
-  const ca = makeTestCA();
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  const home = tempDir('voldrane-comma-home-');
-  writeMaildir(home.path, 'martin', '', 1, () => ({ source: Buffer.from(source) }));
-  const dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
+  const servers = await startTestMailServers({
+    prefix: 'voldrane-comma-home-',
     users: [{ user: 'martin', password: 'pw' }],
+    sources: [source],
   });
   const manager = await openSyncedAccount({
     accountId: 'virgules',
     fromAddress: 'martin@example.org',
     username: 'martin',
     password: 'pw',
-    imapsPort: dovecot.imapsPort,
-    anchor: ca.cert,
+    imapsPort: servers.dovecot.imapsPort,
+    anchor: servers.ca.cert,
   });
   try {
     const transport = new MessageTransport(manager.session('virgules'));
@@ -84,9 +73,7 @@ test('names with commas reach the lists and the opened message quoted, one entry
     assert.deepEqual(opened.cc, ['"Léa Petit, IDE" <lea@example.test>']);
   } finally {
     await manager.closeAll();
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
+    await servers.stop();
   }
 });
 
@@ -97,23 +84,18 @@ test('a Cc of a hundred thousand: the listed row names a few, the opened message
     `Cc: ${cc.join(',\r\n ')}\r\n` +
     'Subject: Tous\r\nMessage-ID: <tous@example.test>\r\n' +
     'Date: Mon, 05 Jan 2026 10:00:00 +0000\r\n\r\nBonjour.\r\n';
-  const ca = makeTestCA();
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  const home = tempDir('voldrane-many-cc-home-');
-  writeMaildir(home.path, 'martin', '', 1, () => ({ source: Buffer.from(source) }));
-  const dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
+  const servers = await startTestMailServers({
+    prefix: 'voldrane-many-cc-home-',
     users: [{ user: 'martin', password: 'pw' }],
+    sources: [source],
   });
   const manager = await openSyncedAccount({
     accountId: 'tous',
     fromAddress: 'martin@example.org',
     username: 'martin',
     password: 'pw',
-    imapsPort: dovecot.imapsPort,
-    anchor: ca.cert,
+    imapsPort: servers.dovecot.imapsPort,
+    anchor: servers.ca.cert,
   });
   try {
     const transport = new MessageTransport(manager.session('tous'));
@@ -124,8 +106,6 @@ test('a Cc of a hundred thousand: the listed row names a few, the opened message
     assert.equal((opened.cc as string[]).at(-1), cc.at(-1));
   } finally {
     await manager.closeAll();
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
+    await servers.stop();
   }
 });

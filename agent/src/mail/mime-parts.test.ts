@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import { startTestMailServers } from '@voldrane/testkit';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
 import { openSyncedAccount } from '../testing.ts';
 import { MAX_PARTS } from './mime.ts';
@@ -17,29 +17,23 @@ function manyParts(count: number): string {
 }
 
 test('a 5 MB message of 100,000 parts received and opened: the page gets the first parts and the count of the rest', async () => {
-  const source = Buffer.from(
+  const source =
     'From: a@example.test\r\nTo: martin@example.org\r\nSubject: Envoi groupé\r\n' +
-      'Message-ID: <parts@example.test>\r\nDate: Mon, 05 Jan 2026 10:00:00 +0000\r\n' +
-      'MIME-Version: 1.0\r\n' +
-      manyParts(100_000),
-  );
-  const ca = makeTestCA();
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  const home = tempDir('voldrane-parts-home-');
-  writeMaildir(home.path, 'martin', '', 1, () => ({ source }));
-  const dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
+    'Message-ID: <parts@example.test>\r\nDate: Mon, 05 Jan 2026 10:00:00 +0000\r\n' +
+    'MIME-Version: 1.0\r\n' +
+    manyParts(100_000);
+  const servers = await startTestMailServers({
+    prefix: 'voldrane-parts-home-',
     users: [{ user: 'martin', password: 'pw' }],
+    sources: [source],
   });
   const manager = await openSyncedAccount({
     accountId: 'parties',
     fromAddress: 'martin@example.org',
     username: 'martin',
     password: 'pw',
-    imapsPort: dovecot.imapsPort,
-    anchor: ca.cert,
+    imapsPort: servers.dovecot.imapsPort,
+    anchor: servers.ca.cert,
   });
   try {
     const transport = new MessageTransport(manager.session('parties'));
@@ -50,8 +44,6 @@ test('a 5 MB message of 100,000 parts received and opened: the page gets the fir
     assert.equal(opened.partsNotRead, 100_000 - (MAX_PARTS - 1));
   } finally {
     await manager.closeAll();
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
+    await servers.stop();
   }
 });
