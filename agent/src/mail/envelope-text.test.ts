@@ -5,11 +5,9 @@ import { readdirSync, utimesSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   expectedAuthors,
-  makeTestCA,
   MAIL_SHAPES,
   matureMailViews,
-  startDovecot,
-  tempDir,
+  startTestMailServers,
   writeMaildir,
 } from '@voldrane/testkit';
 import { MessageTransport, openMessage } from '../messages/message-transport.ts';
@@ -169,20 +167,16 @@ async function withInboxAccount(
   use: (transport: MessageTransport) => Promise<void>,
   options: { arrival?: Date } = {},
 ): Promise<void> {
-  const ca = makeTestCA();
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  const home = tempDir('voldrane-inbox-home-');
-  writeMaildir(home.path, 'martin', '', sources.length, (i) => ({ source: sources[i]! }));
   const { arrival } = options;
-  if (arrival) {
-    const inbox = join(home.path, 'martin', 'Maildir', 'cur');
-    for (const file of readdirSync(inbox)) utimesSync(join(inbox, file), arrival, arrival);
-  }
-  const dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
+  const servers = await startTestMailServers({
+    prefix: 'voldrane-inbox-home-',
     users: [{ user: 'martin', password: 'pw' }],
+    fill: (homeRoot) => {
+      writeMaildir(homeRoot, 'martin', '', sources.length, (i) => ({ source: sources[i]! }));
+      if (!arrival) return;
+      const inbox = join(homeRoot, 'martin', 'Maildir', 'cur');
+      for (const file of readdirSync(inbox)) utimesSync(join(inbox, file), arrival, arrival);
+    },
   });
   const accountId = 'boite';
   const manager = await openSyncedAccount({
@@ -190,20 +184,16 @@ async function withInboxAccount(
     fromAddress: 'martin@example.org',
     username: 'martin',
     password: 'pw',
-    imapsPort: dovecot.imapsPort,
-    anchor: ca.cert,
+    imapsPort: servers.dovecot.imapsPort,
+    anchor: servers.ca.cert,
   }).catch(async (error: unknown) => {
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
+    await servers.stop();
     throw error;
   });
   try {
     await use(new MessageTransport(manager.session(accountId)));
   } finally {
     await manager.closeAll();
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
+    await servers.stop();
   }
 }

@@ -6,12 +6,12 @@ import type { AddressInfo } from 'node:net';
 import { join } from 'node:path';
 import { ImapFlow } from 'imapflow';
 import {
-  makeTestCA,
-  startDovecot,
+  startTestMailServers,
   tempDir,
   writeMaildir,
   type RunningDovecot,
   type TestCA,
+  type TestMailServers,
   keyedAgentEnv,
   startAgent,
   type AgentProcess,
@@ -69,33 +69,29 @@ interface Summary {
   subject: string;
 }
 
+let servers: TestMailServers;
 let ca: TestCA;
-let home: ReturnType<typeof tempDir>;
 let dovecot: RunningDovecot;
 
 before(async () => {
-  ca = makeTestCA();
-  home = tempDir('voldrane-similar-home-');
-  for (const user of ['lexique', 'sens']) {
-    writeMaildir(home.path, user, '', MAILBOX.length, (i) => ({ source: MAILBOX[i]! }));
-    writeMaildir(home.path, user, 'Archives');
-  }
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
+  servers = await startTestMailServers({
+    prefix: 'voldrane-similar-home-',
     users: [
       { user: 'lexique', password: 'pw-lexique' },
       { user: 'sens', password: 'pw-sens' },
     ],
+    fill: (homeRoot) => {
+      for (const user of ['lexique', 'sens']) {
+        writeMaildir(homeRoot, user, '', MAILBOX.length, (i) => ({ source: MAILBOX[i]! }));
+        writeMaildir(homeRoot, user, 'Archives');
+      }
+    },
   });
+  ({ ca, dovecot } = servers);
 });
 
 after(async () => {
-  await dovecot?.stop();
-  home?.remove();
-  ca?.remove();
+  await servers?.stop();
 });
 
 /** A real agent on a data folder, under its key; `call` answers the result or throws the error text. */
