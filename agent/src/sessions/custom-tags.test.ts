@@ -1,24 +1,21 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { ImapFlow } from 'imapflow';
-import { makeTestCA, startDovecot, tempDir, writeMaildir } from '@voldrane/testkit';
+import { startTestMailServers } from '@voldrane/testkit';
 import type { CustomTag } from '@voldrane/contract/tag-keywords';
 import { MessageTransport } from '../messages/message-transport.ts';
 import { openSyncedAccount } from '../testing.ts';
 
 test('only the settings’ custom tags and the standard labels show as tags, as the settings change', async () => {
-  const ca = makeTestCA();
-  const { certFile, keyFile } = ca.issue('imap', ['IP:127.0.0.1']);
-  const home = tempDir('voldrane-tags-home-');
-  writeMaildir(home.path, 'martin', '', 2, (i) => ({
-    source: `From: a@example.org\r\nSubject: Bilan ${i}\r\nMessage-ID: <t${i}@example.org>\r\nDate: Mon, 05 Jan 2026 1${i}:00:00 +0000\r\n\r\nx\r\n`,
-  }));
-  const dovecot = await startDovecot({
-    certFile,
-    keyFile,
-    homeRoot: home.path,
+  const servers = await startTestMailServers({
+    prefix: 'voldrane-tags-home-',
     users: [{ user: 'martin', password: 'pw' }],
+    sources: [0, 1].map(
+      (i) =>
+        `From: a@example.org\r\nSubject: Bilan ${i}\r\nMessage-ID: <t${i}@example.org>\r\nDate: Mon, 05 Jan 2026 1${i}:00:00 +0000\r\n\r\nx\r\n`,
+    ),
   });
+  const { ca, dovecot } = servers;
   // Keywords other programs set: a label, the user's tag, and words that are no tag of this user.
   const other = new ImapFlow({
     host: '127.0.0.1',
@@ -60,8 +57,6 @@ test('only the settings’ custom tags and the standard labels show as tags, as 
     assert.deepEqual(tagsOf(), { 'Bilan 0': ['$label1', 'projet_x'], 'Bilan 1': ['suivi'] });
   } finally {
     await manager.closeAll();
-    await dovecot.stop();
-    home.remove();
-    ca.remove();
+    await servers.stop();
   }
 });
