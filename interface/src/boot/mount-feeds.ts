@@ -64,10 +64,18 @@ export function mountFeeds(context: MountContext, mail: MailView): FeedsControll
       (theme !== 'light' && win.matchMedia?.('(prefers-color-scheme: dark)').matches === true)
     );
   };
+  let loaded = false;
+  // The panel is first drawn as it opens, just before its first load starts:
+  // it shows busy from then on, not idle for a frame.
   const draw = () =>
-    mail.setPanelRenderer('feeds', () =>
-      renderFeedsPanel(controller.getModel(), { t, locale: locale.getLocale(), dark: dark() }),
-    );
+    mail.setPanelRenderer('feeds', () => {
+      const model = controller.getModel();
+      return renderFeedsPanel(loaded ? model : { ...model, pending: true }, {
+        t,
+        locale: locale.getLocale(),
+        dark: dark(),
+      });
+    });
   wirePanel(context, 'feeds', {
     has: controller.has,
     run: (action, data) => controller.runAction(action, data),
@@ -79,7 +87,6 @@ export function mountFeeds(context: MountContext, mail: MailView): FeedsControll
   });
   draw();
   controller.subscribe(draw);
-  let loaded = false;
   mail.controller.subscribe((model) => {
     if (model.panel !== 'feeds' || loaded) return;
     loaded = true;

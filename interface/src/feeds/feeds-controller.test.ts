@@ -113,7 +113,7 @@ test('the background refresh runs after a minute, then every quarter of an hour,
   assert.equal(again.getModel().unread[again.getModel().selectedFeedId!], 1);
 });
 
-test('an address added while the panel still loads is followed once the load ends, not dropped', async () => {
+test('an address added while the panel still loads is followed once the load ends, once, not dropped', async () => {
   // The first load waits on the agent; the user pastes an address and presses "Suivre" meanwhile.
   let release = (): void => undefined;
   const held = new Promise<void>((resolve) => (release = resolve));
@@ -129,11 +129,19 @@ test('an address added while the panel still loads is followed once the load end
   });
   const loading = controller.load();
   assert.equal(controller.getModel().pending, true);
+  // The busy panel keeps "Suivre" open: a press then is not swallowed by a disabled button.
+  const busy = renderFeedsPanel(controller.getModel(), { t: (key) => key, locale: 'fr' });
+  assert.match(busy, /aria-busy="true"/);
+  assert.match(busy, /<button type="submit">/);
   web.route('/suivi.xml', { body: rss([7]) });
+  const addsBefore = calls.filter((c) => c === 'feedAdd').length;
+  // Pressed twice while it waits: followed once, and said so as added, not as already followed.
   const adding = controller.add(`${web.origin}/suivi.xml`);
+  const again = controller.add(` ${web.origin}/suivi.xml`);
   release();
-  await Promise.all([loading, adding]);
+  await Promise.all([loading, adding, again]);
   assert.deepEqual(controller.getModel().notice, { kind: 'added' });
+  assert.equal(calls.filter((c) => c === 'feedAdd').length - addsBefore, 1);
   assert.deepEqual(
     controller.getModel().entries.map((e) => e.title),
     ['Article 7'],

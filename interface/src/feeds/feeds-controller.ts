@@ -360,12 +360,25 @@ export function createFeedsController(options: FeedsOptions) {
       }),
   };
 
+  /** Addresses given and not yet answered: "Suivre" pressed again for one adds it once. */
+  const adding = new Set<string>();
+
   async function add(url: string): Promise<void> {
     const typed = url.trim();
     if (typed === '') {
       set({ addUrl: url, addInvalid: true });
       return;
     }
+    if (adding.has(typed)) return;
+    adding.add(typed);
+    try {
+      await addNow(url, typed);
+    } finally {
+      adding.delete(typed);
+    }
+  }
+
+  async function addNow(url: string, typed: string): Promise<void> {
     await runAfterCurrent(async () => {
       const known = new Set(model.feeds.map((f) => f.id));
       let raw: Json;

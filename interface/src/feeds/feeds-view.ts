@@ -183,7 +183,8 @@ export function renderFeedsPanel(model: FeedsModel, ctx: FeedsViewContext): stri
     `<label for="feeds-add-url">${e(t('feeds.add.label'))}</label>` +
     `<div class="feeds-add-row"><input id="feeds-add-url" name="url" type="url" inputmode="url" placeholder="https://" value="${a(model.addUrl)}"` +
     `${model.addInvalid ? ' aria-invalid="true"' : ''}>` +
-    `<button type="submit"${disabled}>${e(t('feeds.add'))}</button></div></form>` +
+    // Open while busy: an address given then is followed once the action under way ends.
+    `<button type="submit">${e(t('feeds.add'))}</button></div></form>` +
     notice(model, ctx) +
     feedList(model, ctx) +
     `<div class="feeds-side-tools">` +
