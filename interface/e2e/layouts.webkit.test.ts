@@ -234,7 +234,13 @@ for (const locale of ['fr', 'en']) {
           [1200, 800],
         ] as const) {
           await resize(session, width, height);
-          const clear = await lastLineClear(session);
+          // The pane fits its toolbar and dock to the new size in the frames after
+          // the resize: the scroll to the end is measured once that has settled.
+          let clear = await lastLineClear(session);
+          for (const until = Date.now() + 30_000; Date.now() < until;) {
+            if (clear.found && clear.lineBottom <= clear.dockTop) break;
+            clear = await lastLineClear(session);
+          }
           assert.ok(
             clear.found && clear.lineBottom <= clear.dockTop,
             `at ${width}×${height} the last line shows above the dock: ${JSON.stringify(clear)}`,
